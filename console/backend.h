@@ -1,0 +1,29 @@
+// What the console core needs from whatever shows the cell memory and reads
+// the keyboard: the real terminal, or the scripted one that tests drive.
+#pragma once
+
+#include <cstdint>
+
+// One key press: a character code, or KEY_CODE_EXTENDED with a PC scan code.
+struct Key {
+  int code;
+  int scan;
+};
+
+struct Backend {
+  // Shows the cell memory and the cursor; only what changed needs sending.
+  void (*present)(const uint8_t* cells, int rows, int cursor_x, int cursor_y);
+  // Blocks until a key is pressed.
+  Key (*read_key)();
+  void (*bell)();
+  void (*suspend)();
+  void (*resume)();
+  void (*end)();
+};
+
+// Opens the terminal backend. Null when standard input or output is not a
+// terminal; otherwise *rows is the console's text-row count.
+const Backend* terminal_backend_open(int* rows);
+
+// Makes `backend` the console's backend with a blank screen of `rows` rows.
+void console_attach(const Backend* backend, int rows);

@@ -1,0 +1,104 @@
+// The console's lifecycle, its keyboard and its bell: the parts that reach
+// the backend.
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/screen.h"
+
+namespace {
+const Backend* backend = nullptr;
+bool break_ends_program = false;
+int pending_scan = -1;
+bool exit_hook_set = false;
+
+void present() {
+  if (!backend) return;
+  const Screen& s = screen();
+  backend->present(s.cells, s.rows, s.cursor_x, s.cursor_y);
+}
+
+void end_at_exit() { console_end(); }
+}  // namespace
+
+void console_attach(const Backend* b, int rows) {
+  backend = b;
+  pending_scan = -1;
+  screen_reset(rows);
+  if (!exit_hook_set) {
+    std::atexit(end_at_exit);
+    exit_hook_set = true;
+  }
+}
+
+bool console_start() {
+  if (backend) return true;
+  int rows = MIN_TEXT_ROWS;
+  const Backend* terminal = terminal_backend_open(&rows);
+  if (!terminal) return false;
+  console_attach(terminal, rows);
+  return true;
+}
+
+void console_end() {
+  if (!backend) return;
+  present();
+  const Backend* b = backend;
+  backend = nullptr;
+  b->end();
+}
+
+bool console_active() { return backend != nullptr; }
+
+void console_suspend() {
+  if (!backend) return;
+  present();
+  backend->suspend();
+}
+
+void console_resume() {
+  if (backend) backend->resume();
+}
+
+void console_set_break_ends_program(bool on) { break_ends_program = on; }
+
+void cprintf(const char* text) {
+  for (const char* p = text; *p; ++p) {
+    uint8_t ch = static_cast<uint8_t>(*p);
+    if (ch == 7) {
+      present();
+      if (backend) backend->bell();
+      continue;
+    }
+    screen_put(ch);
+  }
+}
+
+int getch() {
+  if (pending_scan >= 0) {
+    int scan = pending_scan;
+    pending_scan = -1;
+    return scan;
+  }
+  if (!backend) return KEY_CODE_ESCAPE;  // nothing to read from: let the program leave
+  present();
+  Key key = backend->read_key();
+  if (key.code == KEY_CODE_CTRL_C && break_ends_program) {
+    console_end();
+    std::exit(130);
+  }
+  if (key.code == KEY_CODE_EXTENDED) pending_scan = key.scan & 0xFF;
+  return key.code & 0xFF;
+}
+
+void query_display_config(DisplayConfig* config) {
+  config->text_cols = SCREEN_COLS;
+  if (console_start()) {
+    config->video_mode = VIDEO_MODE_COLOR_TEXT;
+    config->text_rows = screen_rows();
+  } else {
+    config->video_mode = VIDEO_MODE_NONE;
+    config->text_rows = MIN_TEXT_ROWS;
+  }
+}

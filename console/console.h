@@ -1,0 +1,71 @@
+// The PC colour text console that both programs draw on.
+//
+// The screen is cell memory: rows of 80 two-byte cells, character byte
+// (code page 437) first, colour byte second (foreground in the low four bits,
+// background in the next three). Drawing only changes the cell memory; the
+// backend shows it when the program waits for a key, sounds the bell, hands
+// off or ends. Programs see only this interface, never the terminal library.
+#pragma once
+
+#include <cstdint>
+
+constexpr int SCREEN_COLS = 80;
+constexpr int CELL_BYTES = 2;
+constexpr int ROW_BYTES = SCREEN_COLS * CELL_BYTES;
+constexpr int MIN_TEXT_ROWS = 25;
+constexpr int MAX_TEXT_ROWS = 255;
+
+// Video modes, in PC BIOS numbering. The console reports colour text mode
+// when it has a terminal, and NONE when it has not.
+constexpr int VIDEO_MODE_COLOR_TEXT = 3;
+constexpr int VIDEO_MODE_NONE = 0xFF;
+
+// Key codes getch returns.
+constexpr int KEY_CODE_EXTENDED = 0;  // the scan code follows on the next call
+constexpr int KEY_CODE_CTRL_C = 3;
+constexpr int KEY_CODE_ENTER = 13;
+constexpr int KEY_CODE_ESCAPE = 27;
+
+struct DisplayConfig {
+  int video_mode;
+  int text_rows;
+  int text_cols;
+};
+
+// Starts the console on the terminal. False when standard input or output is
+// not a terminal. The terminal is restored at exit whichever way the
+// program ends.
+bool console_start();
+// Restores the terminal; the console can be started again.
+void console_end();
+bool console_active();
+// Hands the terminal back (before replacing the program) and takes it up again
+// with the screen intact.
+void console_suspend();
+void console_resume();
+// In the pager Ctrl-C ends the program at once (status 130) instead of being
+// returned as code 3.
+void console_set_break_ends_program(bool on);
+
+// Used by the viewer. Coordinates are 1-based (column, row).
+void textcolor(int color);
+void textbackground(long color);
+void clrscr();
+void gotoxy(int x, int y);
+// Writes text literally: no format conversions. Character 7 sounds the bell.
+void cprintf(const char* text);
+// Waits for a key: 13 Enter, 27 Escape, the character code otherwise; 0 and
+// then the scan code for a key that has none.
+int getch();
+
+// Used by the pager. Coordinates are 1-based (row, column).
+void query_display_config(DisplayConfig* config);
+void set_background_color(long color);
+void set_text_color(int color);
+void clear_screen();
+void set_text_position(int row, int column);
+// The cell memory: text_rows rows of ROW_BYTES bytes.
+uint8_t* screen_cells();
+
+// The console's text-row count: 25, or the terminal's height when taller.
+int screen_rows();

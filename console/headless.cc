@@ -1,0 +1,51 @@
+#include "console/headless.h"
+
+#include <deque>
+
+#include "console/backend.h"
+#include "console/console.h"
+
+namespace {
+std::deque<Key> script;
+int bells = 0;
+int frames = 0;
+
+void present(const uint8_t*, int, int, int) { ++frames; }
+Key read_key() {
+  if (script.empty()) throw KeysExhausted{};
+  Key key = script.front();
+  script.pop_front();
+  return key;
+}
+void bell() { ++bells; }
+void nothing() {}
+
+const Backend headless_backend = {present, read_key, bell, nothing, nothing, nothing};
+}  // namespace
+
+void headless_start(int rows) {
+  console_end();
+  script.clear();
+  bells = 0;
+  frames = 0;
+  console_attach(&headless_backend, rows);
+}
+
+void headless_type(const std::string& text) {
+  for (unsigned char ch : text) script.push_back(Key{ch, 0});
+}
+
+void headless_type_extended(int scan) { script.push_back(Key{KEY_CODE_EXTENDED, scan}); }
+int headless_bells() { return bells; }
+int headless_frames() { return frames; }
+
+std::string headless_row(int row) {
+  const uint8_t* cell = screen_cells() + (row - 1) * ROW_BYTES;
+  std::string text;
+  for (int col = 0; col < SCREEN_COLS; ++col) text += static_cast<char>(cell[2 * col]);
+  return text;
+}
+
+int headless_attribute(int column, int row) {
+  return screen_cells()[(row - 1) * ROW_BYTES + (column - 1) * CELL_BYTES + 1];
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/screen.h"
+
+namespace {
+
+TEST(Screen, CprintfWritesLiterallyInCurrentColours) {
+  headless_start();
+  textcolor(14);
+  textbackground(1);
+  gotoxy(3, 2);
+  cprintf("%d %s");
+  EXPECT_EQ(headless_row(2).substr(0, 8), "  %d %s ");
+  EXPECT_EQ(headless_attribute(3, 2), 0x1E);
+  EXPECT_EQ(headless_attribute(2, 2), 0x07);  // untouched cell keeps the start colours
+  EXPECT_EQ(screen().cursor_x, 8);
+}
+
+TEST(Screen, ColourValuesAreMaskedToTheirBits) {
+  headless_start();
+  textcolor(0x1F4);     // foreground keeps its low four bits
+  textbackground(0xF);  // background its low three: no blink bit
+  cprintf("x");
+  EXPECT_EQ(headless_attribute(1, 1), 0x74);
+}
+
+TEST(Screen, WrapsPastColumn80AndScrollsPastTheLastRow) {
+  headless_start();
+  gotoxy(79, 1);
+  cprintf("abc");
+  EXPECT_EQ(headless_row(1).substr(78), "ab");
+  EXPECT_EQ(headless_row(2)[0], 'c');
+
+  gotoxy(1, 25);
+  textbackground(4);
+  cprintf(std::string(80, 'z').c_str());  // filling the last row scrolls at once
+  EXPECT_EQ(headless_row(24), std::string(80, 'z'));
+  EXPECT_EQ(headless_row(25), std::string(80, ' '));
+  EXPECT_EQ(headless_attribute(1, 25), 0x47);  // the new row is blank in the current colours
+  EXPECT_EQ(headless_row(1)[0], 'c');          // row 2 moved up
+  EXPECT_EQ(screen().cursor_x, 1);
+  EXPECT_EQ(screen().cursor_y, 25);
+}
+
+TEST(Screen, BellNeitherFillsACellNorMovesTheCursor) {
+  headless_start();
+  gotoxy(10, 5);
+  cprintf("a\ab\a");
+  EXPECT_EQ(headless_row(5).substr(9, 3), "ab ");
+  EXPECT_EQ(headless_bells(), 2);
+  EXPECT_EQ(headless_frames(), 2);  // each bell is preceded by a frame
+  EXPECT_EQ(screen().cursor_x, 12);
+}
+
+TEST(Screen, EveryByteButBellAndNulIsStoredAsItIs) {
+  headless_start();
+  std::string all;
+  for (int code = 1; code < 256; ++code)
+    if (code != 7) all += static_cast<char>(code);
+  cprintf(all.c_str());
+  const uint8_t* cells = screen_cells();
+  size_t i = 0;
+  for (unsigned char expected : all) EXPECT_EQ(cells[2 * i++], expected);
+  EXPECT_EQ(headless_bells(), 0);
+}
+
+TEST(Screen, OffScreenPositionsAreIgnored) {
+  struct Case {
+    int x, y;
+  } cases[] = {{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-5, -5}, {100000, 3}};
+  for (const Case& c : cases) {
+    headless_start();
+    gotoxy(7, 9);
+    gotoxy(c.x, c.y);
+    EXPECT_EQ(screen().cursor_x, 7) << c.x << "," << c.y;
+    EXPECT_EQ(screen().cursor_y, 9) << c.x << "," << c.y;
+    set_text_position(c.y, c.x);
+    EXPECT_EQ(screen().cursor_x, 7);
+  }
+}
+
+TEST(Screen, TallerConsoleAcceptsItsRowsAndClearsThemAll) {
+  headless_start(40);
+  EXPECT_EQ(screen_rows(), 40);
+  set_background_color(1);
+  set_text_color(14);
+  clear_screen();
+  EXPECT_EQ(headless_attribute(80, 40), 0x1E);
+  set_text_position(40, 80);
+  EXPECT_EQ(screen().cursor_y, 40);
+  EXPECT_EQ(screen().cursor_x, 80);
+}
+
+TEST(Screen, ClrscrBlanksInCurrentColoursAndHomesTheCursor) {
+  headless_start();
+  gotoxy(5, 5);
+  cprintf("x");
+  textbackground(1);
+  clrscr();
+  EXPECT_EQ(headless_row(5), std::string(80, ' '));
+  EXPECT_EQ(headless_attribute(5, 5), 0x17);
+  EXPECT_EQ(screen().cursor_x, 1);
+  EXPECT_EQ(screen().cursor_y, 1);
+}
+
+TEST(Keys, ExtendedKeyGivesZeroThenItsScanCode) {
+  headless_start();
+  headless_type("a");
+  headless_type_extended(72);
+  headless_type("\r");
+  EXPECT_EQ(getch(), 'a');
+  EXPECT_EQ(getch(), 0);
+  EXPECT_EQ(getch(), 72);
+  EXPECT_EQ(getch(), 13);
+  EXPECT_THROW(getch(), KeysExhausted);
+}
+
+TEST(Keys, CtrlCIsCode3UnlessBreakEndsTheProgram) {
+  headless_start();
+  headless_type("\x03");
+  EXPECT_EQ(getch(), 3);
+}
+
+TEST(KeysDeathTest, CtrlCEndsTheProgramWithStatus130WhenBreakIsOn) {
+  EXPECT_EXIT(
+      {
+        headless_start();
+        console_set_break_ends_program(true);
+        headless_type("\x03");
+        getch();
+      },
+      testing::ExitedWithCode(130), "");
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Giving control back to the package's menu program, ardel.exe, by replacing
+// the running program with it.
+#pragma once
+
+enum class MenuVector {
+  section,  // "ardel.exe", "ardel.exe", "two": back to the menu's second section
+  plain,    // "ardel.exe", "ardel.exe"
+};
+
+constexpr const char* MENU_PROGRAM = "ardel.exe";
+constexpr int HANDOFF_ARGS = 4;
+
+// Fills the four-entry argument vector for `vector`, null-terminated.
+void fill_menu_args(MenuVector vector, const char* args[HANDOFF_ARGS]);
+
+// Starts ardel.exe from the current directory (never from a search path) in
+// place of this program, with the caller's environment. The terminal is handed
+// back first. Returns only when that failed: the terminal is taken up again
+// with its screen intact, and the result is the errno value of the failure.
+int hand_off(MenuVector vector);
+
+// One line on standard error saying that the menu program could not be
+// started and why; for a program that is about to end because of it.
+void report_handoff_failure(const char* program, int error);
+
+// Tests replace the exec call; `nullptr` restores execv.
+using ExecFunction = int (*)(const char* path, char* const args[]);
+void set_exec_function(ExecFunction exec);
