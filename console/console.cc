@@ -75,6 +75,10 @@ void cprintf(const char* text) {
   }
 }
 
+void cprint_glyphs(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) screen_put(static_cast<uint8_t>(text[i]));
+}
+
 int getch() {
   if (pending_scan >= 0) {
     int scan = pending_scan;

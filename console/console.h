@@ -7,6 +7,7 @@
 // off or ends. Programs see only this interface, never the terminal library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int SCREEN_COLS = 80;
@@ -54,6 +55,10 @@ void clrscr();
 void gotoxy(int x, int y);
 // Writes text literally: no format conversions. Character 7 sounds the bell.
 void cprintf(const char* text);
+// Writes `length` bytes as their glyphs, moving like cprintf but with no
+// exception for character 7: for text read from files, which must never make
+// the terminal do anything but show it.
+void cprint_glyphs(const char* text, size_t length);
 // Waits for a key: 13 Enter, 27 Escape, the character code otherwise; 0 and
 // then the scan code for a key that has none.
 int getch();

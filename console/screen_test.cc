@@ -66,6 +66,14 @@ TEST(Screen, EveryByteButBellAndNulIsStoredAsItIs) {
   EXPECT_EQ(headless_bells(), 0);
 }
 
+TEST(Screen, GlyphWritesShowTheBellCharacterAndNulAsCells) {
+  headless_start();
+  cprint_glyphs("a\a\0b", 4);
+  EXPECT_EQ(headless_row(1).substr(0, 5), std::string("a\a\0b ", 5));
+  EXPECT_EQ(headless_bells(), 0);
+  EXPECT_EQ(screen().cursor_x, 5);
+}
+
 TEST(Screen, OffScreenPositionsAreIgnored) {
   struct Case {
     int x, y;

@@ -1,0 +1,44 @@
+// A whole text screen as the user sees it: 80 columns of glyphs and DOS
+// colours per row. Expected screens, the console's cell memory and what a
+// terminal emulator decoded from a program's output all become grids, so
+// they compare cell by cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GridCell {
+  char32_t glyph;     // Unicode, as shown
+  uint8_t attribute;  // DOS colour byte: foreground | background << 4
+};
+
+struct ScreenGrid {
+  int rows = 25;
+  std::vector<GridCell> cells;  // rows * 80, row by row
+  GridCell& at(int column, int row);  // 1-based
+  const GridCell& at(int column, int row) const;
+};
+
+constexpr uint8_t dos_attribute(int foreground, int background) {
+  return static_cast<uint8_t>((background & 7) << 4 | (foreground & 15));
+}
+
+// A grid of blanks in one colour.
+ScreenGrid blank_grid(int rows, uint8_t attribute);
+// Writes code page 437 bytes from (column, row) onwards, wrapping at column 80
+// like the console does (no scrolling: text past the last cell is dropped).
+void put_cp437(ScreenGrid& grid, int column, int row, const std::string& bytes, uint8_t attribute);
+// The same for UTF-8 text (for expected screens written with their glyphs).
+void put_utf8(ScreenGrid& grid, int column, int row, const std::string& text, uint8_t attribute);
+// Fills the rectangle of columns c1..c2 and rows r1..r2 with one glyph.
+void fill_rect(ScreenGrid& grid, int c1, int r1, int c2, int r2, char32_t glyph, uint8_t attribute);
+
+// The console's cell memory as a grid (glyphs through code page 437).
+ScreenGrid grid_from_cells(const uint8_t* cells, int rows);
+
+// Empty when equal. Otherwise both screens as text side by side and a list of
+// the differing cells: position, expected glyph and colours, actual ones.
+std::string describe_differences(const ScreenGrid& expected, const ScreenGrid& actual);
+// The glyphs of one row as UTF-8, for messages and README captures.
+std::string row_text(const ScreenGrid& grid, int row);
