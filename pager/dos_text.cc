@@ -1,0 +1,100 @@
+#include "pager/dos_text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+constexpr unsigned char END_OF_TEXT = 26;
+constexpr size_t BLOCK_BYTES = 64 * 1024;
+
+unsigned char block[BLOCK_BYTES];
+size_t block_len = 0;
+size_t block_pos = 0;
+int file = -1;
+bool ended = true;
+ReadFunction read_function = nullptr;
+
+void finish() {
+  ended = true;
+  block_len = 0;
+  block_pos = 0;
+}
+
+// Reads the next block; its length, 0 at the end of the file, -1 on an error.
+ssize_t read_block() {
+  ssize_t n;
+  do {
+    n = read_function ? read_function(file, block, sizeof block) : read(file, block, sizeof block);
+  } while (n < 0 && errno == EINTR);
+  block_len = n > 0 ? static_cast<size_t>(n) : 0;
+  block_pos = 0;
+  return n;
+}
+
+int peek_byte() {
+  if (block_pos == block_len) {
+    if (ended) return -1;
+    if (read_block() <= 0) {
+      finish();
+      return -1;
+    }
+  }
+  return block[block_pos];
+}
+
+// The next character as text mode gives it; -1 at the end of the text.
+int next_char() {
+  int b = peek_byte();
+  if (b < 0) return -1;
+  ++block_pos;
+  if (b == END_OF_TEXT) {
+    finish();
+    return -1;
+  }
+  // The LF may be the first byte of the next block.
+  if (b == '\r' && peek_byte() == '\n') {
+    ++block_pos;
+    return '\n';
+  }
+  return b;
+}
+}  // namespace
+
+bool dos_text_open(const char* path) {
+  dos_text_close();
+  file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  ended = false;
+  ssize_t n = read_block();
+  if (n < 0) {
+    int error = errno;
+    dos_text_close();
+    errno = error;
+    return false;
+  }
+  if (n == 0) finish();
+  return true;
+}
+
+size_t dos_text_read_line(char* buf, size_t size) {
+  if (size == 0) return 0;
+  size_t n = 0;
+  while (n < size - 1) {
+    int ch = next_char();
+    if (ch < 0) break;
+    buf[n++] = static_cast<char>(ch);
+    if (ch == '\n') break;
+  }
+  buf[n] = '\0';
+  return n;
+}
+
+void dos_text_close() {
+  if (file >= 0) close(file);
+  file = -1;
+  finish();
+}
+
+void set_dos_text_read_function(ReadFunction f) { read_function = f; }

@@ -1,0 +1,80 @@
+#include "pager/pager.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "handoff/handoff.h"
+#include "pager/dos_text.h"
+#include "pager/harmless_text.h"
+#include "pager/screen_locator.h"
+
+char line_buf[83];
+
+namespace {
+constexpr int BLUE = 1;
+constexpr int YELLOW = 14;
+constexpr const char* MORE_PROMPT = "... Press Any Key for More ...ESC to end ...";
+constexpr const char* END_PROMPT = "... Press Any Key to End ...";
+
+// Reads one key, both codes of a key without a character code; returns the
+// first code.
+int read_key() {
+  int key = getch();
+  if (key == KEY_CODE_EXTENDED) getch();
+  return key;
+}
+
+void start_page() {
+  set_background_color(BLUE);
+  set_text_color(YELLOW);
+  clear_screen();
+  set_text_position(1, 1);
+}
+
+// The hand-off with the section vector; when it fails, the terminal is
+// restored, the failure reported, and `status` returned.
+int hand_back(int status) {
+  int error = hand_off(MenuVector::section);
+  console_end();
+  report_handoff_failure("pager", error);
+  return status;
+}
+}  // namespace
+
+void page_file() {
+  cur_row = 1;
+  for (;;) {
+    start_page();
+    while (cur_row <= display_config.text_rows - 1) {
+      if (dos_text_read_line(line_buf, sizeof line_buf) == 0) {
+        dos_text_close();
+        put_row(END_PROMPT);
+        read_key();
+        clear_screen();
+        return;
+      }
+      put_row(line_buf);
+      ++cur_row;
+    }
+    put_row(MORE_PROMPT);
+    if (read_key() == KEY_CODE_ESCAPE) return;
+    cur_row = 1;
+  }
+}
+
+int pager_main(int argc, char** argv) {
+  console_set_break_ends_program(true);
+  if (argc < 2) {
+    std::fputs("usage: pager FILE\n", stderr);
+    return hand_back(2);
+  }
+  if (!dos_text_open(argv[1])) {
+    std::fputs("Can't find file ", stdout);
+    write_harmless(stdout, argv[1]);
+    std::fputc('\n', stdout);
+    return hand_back(1);
+  }
+  locate_screen();
+  page_file();
+  return hand_back(0);
+}
