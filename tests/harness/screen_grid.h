@@ -8,9 +8,20 @@
 #include <string>
 #include <vector>
 
+// Colours a terminal showed that have no DOS number. Expected screens never
+// have them, so a decoded cell carrying one differs from every expected cell.
+enum UnmappedColour : uint8_t {
+  FOREGROUND_DEFAULT = 1,  // the terminal's own default: the program set none
+  BACKGROUND_DEFAULT = 2,
+  FOREGROUND_OTHER = 4,    // outside the 16 colours (256-colour, RGB)
+  BACKGROUND_OTHER = 8,    // outside DOS's 8 backgrounds
+};
+
 struct GridCell {
   char32_t glyph;     // Unicode, as shown
   uint8_t attribute;  // DOS colour byte: foreground | background << 4
+  uint8_t unmapped = 0;  // UnmappedColour bits; their side of `attribute` is 0
+  bool operator==(const GridCell&) const = default;
 };
 
 struct ScreenGrid {
@@ -18,6 +29,7 @@ struct ScreenGrid {
   std::vector<GridCell> cells;  // rows * 80, row by row
   GridCell& at(int column, int row);  // 1-based
   const GridCell& at(int column, int row) const;
+  bool operator==(const ScreenGrid&) const = default;
 };
 
 constexpr uint8_t dos_attribute(int foreground, int background) {
@@ -37,8 +49,9 @@ void fill_rect(ScreenGrid& grid, int c1, int r1, int c2, int r2, char32_t glyph,
 // The console's cell memory as a grid (glyphs through code page 437).
 ScreenGrid grid_from_cells(const uint8_t* cells, int rows);
 
-// Empty when equal. Otherwise both screens as text side by side and a list of
-// the differing cells: position, expected glyph and colours, actual ones.
+// Empty when equal. Otherwise both screens as text (expected above actual,
+// rows numbered, differing rows marked) and a list of the differing cells:
+// position, expected glyph and colours, actual ones.
 std::string describe_differences(const ScreenGrid& expected, const ScreenGrid& actual);
 // The glyphs of one row as UTF-8, for messages and README captures.
 std::string row_text(const ScreenGrid& grid, int row);

@@ -1,0 +1,162 @@
+#include "tests/harness/screen_grid.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/cp437.h"
+
+namespace {
+constexpr int MAX_LISTED_CELLS = 40;
+
+size_t cell_index(int column, int row) {
+  return static_cast<size_t>(row - 1) * SCREEN_COLS + static_cast<size_t>(column - 1);
+}
+
+// Puts one glyph at (*column, *row) and moves on like the console, except that
+// past the last cell nothing more is written.
+void put_glyph(ScreenGrid& grid, int* column, int* row, char32_t glyph, uint8_t attribute) {
+  if (*row < 1 || *row > grid.rows || *column < 1 || *column > SCREEN_COLS) return;
+  grid.at(*column, *row) = GridCell{glyph, attribute};
+  if (++*column > SCREEN_COLS) {
+    *column = 1;
+    ++*row;
+  }
+}
+
+void append_utf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | ch >> 6);
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | ch >> 12);
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | ch >> 18);
+    out += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+// Decodes the code point at text[*i] and moves past it; a malformed sequence
+// becomes U+FFFD for its first byte.
+char32_t next_code_point(const std::string& text, size_t* i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(*i);
+  int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (length == 0 || *i + length > text.size()) {
+    ++*i;
+    return U'\uFFFD';
+  }
+  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    if ((byte(*i + k) & 0xC0) != 0x80) {
+      ++*i;
+      return U'\uFFFD';
+    }
+    ch = ch << 6 | (byte(*i + k) & 0x3F);
+  }
+  *i += length;
+  return ch;
+}
+
+std::string colour_text(const GridCell& cell) {
+  std::string fg = cell.unmapped & FOREGROUND_DEFAULT ? "default"
+                   : cell.unmapped & FOREGROUND_OTHER ? "other"
+                                                       : std::to_string(cell.attribute & 15);
+  std::string bg = cell.unmapped & BACKGROUND_DEFAULT ? "default"
+                   : cell.unmapped & BACKGROUND_OTHER ? "other"
+                                                       : std::to_string(cell.attribute >> 4 & 7);
+  return "fg " + fg + " bg " + bg;
+}
+
+std::string cell_text(const GridCell& cell) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cell.glyph));
+  std::string glyph;
+  append_utf8(glyph, cell.glyph);
+  return "'" + glyph + "' " + code + " " + colour_text(cell);
+}
+
+// The screen as text, one numbered line a row; rows listed in `marked` get a '*'.
+std::string screen_text(const ScreenGrid& grid, const std::vector<bool>& marked) {
+  std::string text;
+  for (int row = 1; row <= grid.rows; ++row) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%c%3d|", marked[row - 1] ? '*' : ' ', row);
+    text += number + row_text(grid, row) + "|\n";
+  }
+  return text;
+}
+}  // namespace
+
+GridCell& ScreenGrid::at(int column, int row) { return cells[cell_index(column, row)]; }
+const GridCell& ScreenGrid::at(int column, int row) const { return cells[cell_index(column, row)]; }
+
+ScreenGrid blank_grid(int rows, uint8_t attribute) {
+  ScreenGrid grid;
+  grid.rows = rows;
+  grid.cells.assign(static_cast<size_t>(rows) * SCREEN_COLS, GridCell{U' ', attribute});
+  return grid;
+}
+
+void put_cp437(ScreenGrid& grid, int column, int row, const std::string& bytes, uint8_t attribute) {
+  for (unsigned char byte : bytes) put_glyph(grid, &column, &row, cp437_to_unicode(byte), attribute);
+}
+
+void put_utf8(ScreenGrid& grid, int column, int row, const std::string& text, uint8_t attribute) {
+  for (size_t i = 0; i < text.size();) put_glyph(grid, &column, &row, next_code_point(text, &i), attribute);
+}
+
+void fill_rect(ScreenGrid& grid, int c1, int r1, int c2, int r2, char32_t glyph, uint8_t attribute) {
+  for (int row = r1; row <= r2; ++row)
+    for (int column = c1; column <= c2; ++column)
+      if (row >= 1 && row <= grid.rows && column >= 1 && column <= SCREEN_COLS)
+        grid.at(column, row) = GridCell{glyph, attribute};
+}
+
+ScreenGrid grid_from_cells(const uint8_t* cells, int rows) {
+  ScreenGrid grid = blank_grid(rows, 0);
+  for (size_t i = 0; i < grid.cells.size(); ++i)
+    grid.cells[i] = GridCell{cp437_to_unicode(cells[CELL_BYTES * i]), cells[CELL_BYTES * i + 1]};
+  return grid;
+}
+
+std::string describe_differences(const ScreenGrid& expected, const ScreenGrid& actual) {
+  if (expected == actual) return "";
+  int rows = std::max(expected.rows, actual.rows);
+  std::vector<bool> row_differs(static_cast<size_t>(rows), false);
+  std::string cells;
+  int differing = 0;
+  for (int row = 1; row <= std::min(expected.rows, actual.rows); ++row) {
+    for (int column = 1; column <= SCREEN_COLS; ++column) {
+      const GridCell& want = expected.at(column, row);
+      const GridCell& got = actual.at(column, row);
+      if (want == got) continue;
+      row_differs[row - 1] = true;
+      if (++differing > MAX_LISTED_CELLS) continue;
+      cells += "  (" + std::to_string(column) + "," + std::to_string(row) + ") expected " + cell_text(want) +
+               ", actual " + cell_text(got) + "\n";
+    }
+  }
+  if (differing > MAX_LISTED_CELLS)
+    cells += "  ... and " + std::to_string(differing - MAX_LISTED_CELLS) + " more\n";
+  std::string text;
+  if (expected.rows != actual.rows)
+    text += "Expected " + std::to_string(expected.rows) + " rows, actual " + std::to_string(actual.rows) + ".\n";
+  text += "Expected screen:\n" + screen_text(expected, row_differs);
+  text += "Actual screen:\n" + screen_text(actual, row_differs);
+  text += std::to_string(differing) + " cells differ (column,row):\n" + cells;
+  return text;
+}
+
+std::string row_text(const ScreenGrid& grid, int row) {
+  std::string text;
+  if (row < 1 || row > grid.rows) return text;
+  for (int column = 1; column <= SCREEN_COLS; ++column) append_utf8(text, grid.at(column, row).glyph);
+  return text;
+}
