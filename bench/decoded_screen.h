@@ -1,0 +1,35 @@
+// What a terminal shows after a program's output: the bytes are decoded by a
+// terminal emulator into a grid of cells that can be compared.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct VTerm;
+
+struct ShownCell {
+  uint32_t glyph;   // Unicode code point; blank for an empty cell
+  uint32_t fg, bg;  // colours packed for comparison only
+  bool reverse;
+  bool operator==(const ShownCell&) const = default;
+};
+
+using Shown = std::vector<ShownCell>;  // row by row
+
+struct DecodingTerminal {
+  DecodingTerminal(int rows, int cols);
+  ~DecodingTerminal();
+  DecodingTerminal(const DecodingTerminal&) = delete;
+  DecodingTerminal& operator=(const DecodingTerminal&) = delete;
+  VTerm* vt;
+  int rows, cols;
+};
+
+void feed(DecodingTerminal& terminal, const std::string& bytes);
+Shown shown(const DecodingTerminal& terminal);
+
+// The lower bound of what redrawing `before` into `after` costs: the UTF-8
+// bytes of the glyph of every cell whose glyph or colours changed, up to the
+// last glyph of its row that is not a blank (blanks past it cost one erase).
+size_t changed_glyph_bytes(const Shown& before, const Shown& after, int cols);

@@ -1,0 +1,26 @@
+// Tables of figures in Markdown, and the facts about the machine a reader
+// needs to compare a rerun.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Table {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+std::string markdown(const Table& table);
+
+double median(std::vector<double> values);
+// `value` with `decimals` places; "—" for a figure not measured (negative).
+std::string figure(double value, int decimals);
+// a / b as a ratio with two places, "—" when either is missing.
+std::string ratio(double a, double b);
+std::string yes_no(bool met);
+
+// nproc, the CPU model and the memory.
+std::string machine_description();
+std::string today();
+// The first line a program prints for --version.
+std::string version_line(const std::string& program);
