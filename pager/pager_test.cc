@@ -14,15 +14,11 @@
 #include "handoff/handoff.h"
 #include "pager/dos_text.h"
 #include "pager/test_files.h"
+#include "pager/test_screens.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
-
-const std::string MORE = "... Press Any Key for More ...ESC to end ...";
-const std::string END = "... Press Any Key to End ...";
 const std::vector<std::string> SECTION_VECTOR = {"ardel.exe", "ardel.exe", "two"};
-constexpr int YELLOW_ON_BLUE = 0x1E;
 
 std::vector<std::string> exec_args;
 int exec_calls = 0;
@@ -78,35 +74,10 @@ int run_pager(std::vector<std::string> args) {
 
 int run_pager_on(const std::string& contents) { return run_pager({write_test_file("shown.txt", contents)}); }
 
-// Lines "line 1" to "line n", each ended by CR LF.
-std::string numbered_lines(int first, int last) {
-  std::string text;
-  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
-// A page as the screen shows it: `first` to `last` numbered, `prompt` below.
-Rows numbered_page(int first, int last, const std::string& prompt) {
-  Rows rows;
-  for (int i = first; i <= last; ++i) rows.push_back("line " + std::to_string(i));
-  rows.push_back(prompt);
-  return rows;
-}
-
-std::string trimmed(std::string row) {
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
-// The whole screen, each row's text and every cell's colour.
+// The whole screen, characters and colours.
 void expect_screen(const Rows& expected, const std::string& when) {
-  SCOPED_TRACE(when);
-  for (int row = 1; row <= screen_rows(); ++row) {
-    std::string want = row <= static_cast<int>(expected.size()) ? expected[row - 1] : "";
-    EXPECT_EQ(trimmed(headless_row(row)), want) << "row " << row;
-    for (int col = 1; col <= SCREEN_COLS; ++col)
-      ASSERT_EQ(headless_attribute(col, row), YELLOW_ON_BLUE) << "column " << col << ", row " << row;
-  }
+  EXPECT_EQ(describe_differences(pager_screen(screen_rows(), expected), grid_from_cells(screen_cells(), screen_rows())), "")
+      << when;
 }
 
 // Runs the pager until the scripted keys are used up at a prompt.
@@ -123,14 +94,14 @@ TEST_F(Pager, PagesUntilTheEndOfTheFile) {
     std::string contents;
     std::vector<Rows> pages;  // each screen, waiting at its prompt
   } cases[] = {
-      {"empty file", 25, "", {{END}}},
-      {"one line without a newline", 25, "only", {{"only", END}}},
+      {"empty file", 25, "", {{END_PROMPT}}},
+      {"one line without a newline", 25, "only", {{"only", END_PROMPT}}},
       {"a page and a half", 25, numbered_lines(1, 30),
-       {numbered_page(1, 24, MORE), numbered_page(25, 30, END)}},
-      {"exactly one page", 25, numbered_lines(1, 24), {numbered_page(1, 24, MORE), {END}}},
-      {"one line short of a page", 25, numbered_lines(1, 23), {numbered_page(1, 23, END)}},
+       {numbered_page(1, 24, MORE_PROMPT), numbered_page(25, 30, END_PROMPT)}},
+      {"exactly one page", 25, numbered_lines(1, 24), {numbered_page(1, 24, MORE_PROMPT), {END_PROMPT}}},
+      {"one line short of a page", 25, numbered_lines(1, 23), {numbered_page(1, 23, END_PROMPT)}},
       {"a taller screen pages more", 40, numbered_lines(1, 50),
-       {numbered_page(1, 39, MORE), numbered_page(40, 50, END)}},
+       {numbered_page(1, 39, MORE_PROMPT), numbered_page(40, 50, END_PROMPT)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,7 +124,7 @@ TEST_F(Pager, EscapeAtTheMorePromptLeavesThePageOnTheScreen) {
   set_exec_function(replacing_exec);
   headless_type(" \x1b");
   EXPECT_THROW(run_pager_on(numbered_lines(1, 100)), HandedOff);
-  expect_screen(numbered_page(25, 48, MORE), "at the hand-off");
+  expect_screen(numbered_page(25, 48, MORE_PROMPT), "at the hand-off");
   EXPECT_EQ(exec_args, SECTION_VECTOR);
 }
 
@@ -168,7 +139,7 @@ TEST_F(Pager, KeyWithoutACharacterCodeIsOneKey) {
   // Its scan code is read too, and never taken for Escape or a next key.
   headless_type_extended(0x48);
   headless_type_extended(KEY_CODE_ESCAPE);
-  expect_waiting_at(numbered_lines(1, 100), numbered_page(49, 72, MORE), "after two such keys");
+  expect_waiting_at(numbered_lines(1, 100), numbered_page(49, 72, MORE_PROMPT), "after two such keys");
 
   restart();
   headless_type_extended(0x50);
@@ -190,12 +161,12 @@ TEST_F(Pager, ReadErrorEndsThePagingLikeTheEnd) {
     std::memcpy(buf, "one\r\ntwo", 8);
     return 8;
   });
-  expect_waiting_at("", {"one", "two", END}, "after the error");
+  expect_waiting_at("", {"one", "two", END_PROMPT}, "after the error");
 }
 
 TEST_F(Pager, LongLinesGoOnAsTheNextRow) {
   std::string line = std::string(79, 'a') + "bbbcc" + "\r\n";  // 82 characters a row; 79 shown
-  expect_waiting_at(line + "next\n", {std::string(79, 'a'), "cc", "next", END}, "at the End prompt");
+  expect_waiting_at(line + "next\n", {std::string(79, 'a'), "cc", "next", END_PROMPT}, "at the End prompt");
 }
 
 TEST_F(Pager, FileThatCannotBeReadIsReportedAndHandsOff) {
