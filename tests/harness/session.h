@@ -28,8 +28,8 @@ struct Session;
 
 // Starts the program (TERM=xterm-256color, LANG=C.UTF-8). Never null.
 Session* start_session(const SessionOptions& options);
-// Waits for the program to end if it has not, kills it after a while, and
-// removes the folder.
+// Kills the program if it is still running (a test that cares how it ends
+// calls await_exit first) and removes the folder.
 void end_session(Session* session);
 
 // The folder the program runs in.
@@ -37,12 +37,37 @@ std::string session_dir(const Session* session);
 
 // Sends bytes as typed keys.
 void type_bytes(Session* session, const std::string& bytes);
-// The bytes this terminal sends for a terminfo key capability ("kcuu1",
-// "kf1", "kich1", ...), as a real terminal of that type sends them.
+// The bytes an xterm-256color terminal sends for a terminfo key capability
+// ("kcuu1", "kf1", "kich1", ...) to a program that left it in normal cursor
+// key mode. Terminfo gives the cursor keys and Home/End in application mode
+// (ESC O A), which a terminal sends only after the program asked for it; in
+// normal mode it sends ESC [ A, so those come back in that form.
 std::string key_bytes(const char* capability);
+// The capability's string exactly as terminfo has it for xterm-256color.
+std::string terminfo_string(const char* capability);
+// Types a key as the terminal sends it in its current mode: the terminfo form
+// once the program switched the cursor keys to application mode, the normal
+// form otherwise.
+void type_key(Session* session, const char* capability);
+// Resizes the terminal as a user dragging the window does: the new size on the
+// pseudo-terminal (the kernel signals SIGWINCH) and in the emulator.
+void resize_terminal(Session* session, int rows, int cols);
+// Sends a signal to the program.
+void signal_program(Session* session, int signal);
 
-// Reads the program's output until the decoded screen equals `expected` or a
-// few seconds pass; empty when it matched, otherwise the differences.
+// Reads the program's output until the decoded screen equals `expected`, or
+// the program has ended and all its output is read, or a few seconds pass;
+// empty when it matched, otherwise the differences.
+//
+// Decoding: each cell's glyph, and its colours as DOS numbers (ANSI colours
+// 0-7 and 8-15 mapped to DOS order, bold with a normal foreground counting as
+// its bright form, reverse video swapped). A colour the program never set
+// shows as the terminal's default (FOREGROUND_DEFAULT, BACKGROUND_DEFAULT),
+// not as light grey on black, so a screen that leans on the terminal's own
+// colours is caught; one outside the 16 (or a bright background) is
+// FOREGROUND_OTHER or BACKGROUND_OTHER. The grid has the terminal's rows; of a
+// terminal narrower than 80 columns the missing cells are blanks in default
+// colours.
 std::string await_screen(Session* session, const ScreenGrid& expected);
 // The screen as decoded so far (after reading what is ready).
 ScreenGrid current_screen(Session* session);
@@ -54,12 +79,27 @@ void settle(Session* session, int quiet_ms = 100);
 int await_exit(Session* session);
 // Everything the program wrote, as raw bytes.
 const std::string& output_bytes(const Session* session);
+// How many times the terminal rang its bell.
+int bells_rung(const Session* session);
 
 // The arguments ardel.exe was started with, argv[0] first; empty when it was
-// not started.
+// not started. Waits for the program to end first.
 std::vector<std::string> menu_program_args(Session* session);
+// The descriptors beyond 0, 1 and 2 that ardel.exe inherited.
+std::vector<int> menu_program_fds(Session* session);
 
 // Empty when the terminal's modes after the program ended equal those before
 // it started (termios, alternate screen, cursor visibility, keypad and mouse
 // modes, colours); otherwise what differs.
 std::string terminal_modes_difference(Session* session);
+
+// A run with no terminal at all, as in CI: standard input /dev/null, standard
+// output and error captured, no controlling terminal. Same folder set-up as a
+// session.
+struct PlainRun {
+  int status = -1;  // wait status, or -1 when it did not end within a few seconds
+  std::string out;
+  std::string err;
+  std::vector<std::string> menu_args;  // as menu_program_args
+};
+PlainRun run_without_terminal(const SessionOptions& options);

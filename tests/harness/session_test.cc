@@ -1,0 +1,205 @@
+#include "tests/harness/session.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const uint8_t GREY = dos_attribute(7, 0);
+const GridCell TERMINAL_DEFAULT_BLANK{U' ', 0, FOREGROUND_DEFAULT | BACKGROUND_DEFAULT};
+
+SessionOptions shell(const std::string& script) {
+  SessionOptions options;
+  options.program = "/bin/sh";
+  options.args = {"-c", script};
+  return options;
+}
+
+ScreenGrid untouched_screen(int rows = 25) {
+  ScreenGrid grid = blank_grid(rows, 0);
+  for (GridCell& cell : grid.cells) cell = TERMINAL_DEFAULT_BLANK;
+  return grid;
+}
+
+// Text the program wrote in the terminal's default colours.
+void put_default(ScreenGrid& grid, int column, int row, const std::string& text) {
+  put_utf8(grid, column, row, text, 0);
+  for (int c = column; c < column + static_cast<int>(text.size()) && c <= 80; ++c)
+    grid.at(c, row).unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
+}
+
+TEST(Session, ShowsWhatTheProgramDrew) {
+  Session* s = start_session(shell("printf 'Hola\\033[1;33;44m\\342\\225\\224 \\033[0m\\033[3;78H\\033[37;40mabcd'"));
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "Hola");
+  put_utf8(expected, 5, 1, "╔ ", dos_attribute(14, 1));
+  put_utf8(expected, 78, 3, "abcd", GREY);
+  EXPECT_EQ(await_screen(s, expected), "");
+  EXPECT_EQ(await_exit(s), 0);
+  EXPECT_NE(output_bytes(s).find("\x1b[1;33;44m"), std::string::npos);
+  end_session(s);
+}
+
+TEST(Session, FolderHoldsTheFixturesAndTheMenuProgram) {
+  SessionOptions options = shell("cat notes/a.txt && ./ardel.exe uno 'dos tres'");
+  options.files = {{"notes/a.txt", "fixture"}};
+  Session* s = start_session(options);
+  std::string dir = session_dir(s);
+  EXPECT_EQ(menu_program_args(s), (std::vector<std::string>{"./ardel.exe", "uno", "dos tres"}));
+  EXPECT_EQ(menu_program_fds(s), std::vector<int>{});
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "fixture");
+  EXPECT_EQ(await_screen(s, expected), "");
+  EXPECT_EQ(WEXITSTATUS(await_exit(s)), 0);
+  end_session(s);
+  EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(Session, WithoutMenuProgramTheFolderHasNone) {
+  SessionOptions options = shell("test -e ardel.exe");
+  options.with_menu_program = false;
+  Session* s = start_session(options);
+  EXPECT_EQ(WEXITSTATUS(await_exit(s)), 1);
+  EXPECT_TRUE(menu_program_args(s).empty());
+  end_session(s);
+}
+
+TEST(Session, EnvironmentNamesTheTerminalAndLocale) {
+  SessionOptions options = shell("printf '%s|%s|%s|%s|%s' \"$TERM\" \"$LANG\" \"${LC_ALL-none}\" \"${LINES-none}\" \"$EXTRA\"");
+  options.env = {"EXTRA=yes"};
+  Session* s = start_session(options);
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "xterm-256color|C.UTF-8|none|none|yes");
+  EXPECT_EQ(await_screen(s, expected), "");
+  end_session(s);
+}
+
+TEST(Session, TypedBytesReachTheProgram) {
+  Session* s = start_session(shell("read line; printf '[%s]' \"$line\""));
+  type_bytes(s, "abc\r");
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "abc");
+  put_default(expected, 1, 2, "[abc]");
+  EXPECT_EQ(await_screen(s, expected), "");
+  EXPECT_EQ(await_exit(s), 0);
+  end_session(s);
+}
+
+TEST(Session, KeyBytesAreWhatTheTerminalSends) {
+  struct Case {
+    const char* capability;
+    const char* bytes;
+  } cases[] = {
+      {"kcuu1", "\x1b[A"}, {"kcud1", "\x1b[B"},  {"kcub1", "\x1b[D"},   {"kcuf1", "\x1b[C"},
+      {"khome", "\x1b[H"}, {"kend", "\x1b[F"},   {"kf1", "\x1bOP"},     {"kf12", "\x1b[24~"},
+      {"kich1", "\x1b[2~"}, {"kdch1", "\x1b[3~"}, {"knp", "\x1b[6~"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(key_bytes(c.capability), c.bytes) << c.capability;
+  EXPECT_EQ(terminfo_string("kcuu1"), "\x1bOA");
+  EXPECT_THROW(key_bytes("nosuchkey"), std::invalid_argument);
+}
+
+TEST(Session, TypedKeysFollowTheCursorKeyMode) {
+  // The program reads three bytes raw and shows them in hex.
+  const char* reader = "old=$(stty -g); stty raw -echo; printf 'ready\\r\\n'; dd bs=3 count=1 2>/dev/null | od -An -tx1; "
+      "stty \"$old\"";
+  struct Case {
+    const char* mode;
+    const char* shown;
+  } cases[] = {{"", " 1b 5b 41"}, {"printf '\\033[?1h'; ", " 1b 4f 41"}};
+  for (const Case& c : cases) {
+    Session* s = start_session(shell(std::string(c.mode) + reader));
+    ScreenGrid ready = untouched_screen();
+    put_default(ready, 1, 1, "ready");
+    ASSERT_EQ(await_screen(s, ready), "");
+    type_key(s, "kcuu1");
+    EXPECT_EQ(await_exit(s), 0);
+    EXPECT_EQ(row_text(current_screen(s), 2).substr(0, 9), c.shown) << c.mode;
+    end_session(s);
+  }
+}
+
+TEST(Session, ExitStatusAndSignals) {
+  Session* s = start_session(shell("exit 3"));
+  int status = await_exit(s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  end_session(s);
+
+  s = start_session(shell("echo ready; exec sleep 100"));
+  ScreenGrid ready = untouched_screen();
+  put_default(ready, 1, 1, "ready");
+  ASSERT_EQ(await_screen(s, ready), "");
+  signal_program(s, SIGTERM);
+  status = await_exit(s);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  end_session(s);
+}
+
+TEST(Session, EndingKillsAProgramStillRunning) {
+  Session* s = start_session(shell("exec sleep 100"));
+  end_session(s);  // returns at once rather than after the sleep
+}
+
+TEST(Session, ResizeReachesTheProgramAndTheScreen) {
+  Session* s = start_session(shell("read x; stty size"));
+  resize_terminal(s, 30, 100);
+  type_bytes(s, "\r");
+  ScreenGrid expected = untouched_screen(30);
+  put_default(expected, 1, 2, "30 100");
+  EXPECT_EQ(await_screen(s, expected), "");
+  end_session(s);
+}
+
+TEST(Session, BellsCountOnlyRealBells) {
+  // The BEL ending a title sequence is no bell.
+  Session* s = start_session(shell("printf 'a\\a\\033]0;title\\a\\ab'"));
+  await_exit(s);
+  EXPECT_EQ(bells_rung(s), 2);
+  end_session(s);
+}
+
+TEST(Session, TerminalModesLeftChangedAreReported) {
+  struct Case {
+    const char* script;
+    const char* report;  // a part of it; empty: nothing may be reported
+  } cases[] = {
+      {"printf '\\033[?1049h\\033[?25l\\033[?1h\\033=\\033[1;31m\\033[?1000h"
+       "\\033[m\\033[?1000l\\033>\\033[?1l\\033[?25h\\033[?1049l'; old=$(stty -g); stty raw; stty \"$old\"",
+       ""},
+      {"stty raw", "c_lflag"},
+      {"stty min 0 time 5 -icanon", "c_cc[6] 1 before, 0 after"},
+      {"printf '\\033[?1049h'", "alternate screen still on\n"},
+      {"printf '\\033[?25l'", "cursor still hidden\n"},
+      {"printf '\\033[?1000h'", "mouse reporting still on\n"},
+      {"printf '\\033[?1h'", "cursor keys still in application mode\n"},
+      {"printf '\\033='", "keypad still in application mode\n"},
+      {"printf '\\033[44m'", "pen background not the default\n"},
+  };
+  for (const Case& c : cases) {
+    Session* s = start_session(shell(c.script));
+    std::string report = terminal_modes_difference(s);
+    if (*c.report)
+      EXPECT_NE(report.find(c.report), std::string::npos) << c.script << "\n" << report;
+    else
+      EXPECT_EQ(report, "") << c.script;
+    end_session(s);
+  }
+}
+
+TEST(PlainRun, HasNoTerminalAtAll) {
+  SessionOptions options = shell(
+      "test -t 0 || echo no-stdin-tty; (: </dev/tty) 2>/dev/null || echo no-tty; echo oops >&2; "
+      "./ardel.exe x; exit 4");
+  PlainRun run = run_without_terminal(options);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 4);
+  EXPECT_EQ(run.out, "no-stdin-tty\nno-tty\n");
+  EXPECT_EQ(run.err, "oops\n");
+  EXPECT_EQ(run.menu_args, (std::vector<std::string>{"./ardel.exe", "x"}));
+}
+
+}  // namespace
