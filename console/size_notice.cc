@@ -1,0 +1,42 @@
+#include "console/size_notice.h"
+
+#include <sstream>
+
+namespace {
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The first `columns` columns of a word.
+std::string cut(const std::string& word, int columns) {
+  std::string out;
+  for (char c : word) {
+    if (!is_continuation(c) && notice_width(out) == columns) break;
+    out += c;
+  }
+  return out;
+}
+}  // namespace
+
+int notice_width(const std::string& line) {
+  int columns = 0;
+  for (char c : line) columns += !is_continuation(c);
+  return columns;
+}
+
+std::vector<std::string> size_notice_lines(int need_cols, int need_rows, int width, bool utf8) {
+  std::vector<std::string> lines;
+  if (width < 1) return lines;
+  std::istringstream words("Please make the window at least " + std::to_string(need_cols) +
+                           (utf8 ? " \u00D7 " : " x ") + std::to_string(need_rows));
+  std::string line, word;
+  while (words >> word) {
+    word = cut(word, width);
+    if (!line.empty() && notice_width(line) + 1 + notice_width(word) <= width) {
+      line += " " + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}

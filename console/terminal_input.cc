@@ -1,0 +1,89 @@
+// The key wait: reads the terminal's bytes, decodes them into keys and
+// queues them, and acts on signals between reads.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+
+#include "console/keys.h"
+#include "console/terminal_parts.h"
+
+namespace {
+constexpr size_t INPUT_BYTES = 64;
+constexpr size_t MAX_QUEUED_KEYS = 1024;  // beyond this, input waits in the terminal
+constexpr long ESCAPE_WAIT_NS = 25'000'000;
+
+uint8_t pending[INPUT_BYTES];  // read but not yet decoded
+size_t pending_length = 0;
+std::deque<Key> queued;
+
+// Decodes what has been read into keys; with more_may_follow, the start of a
+// longer sequence stays pending.
+void decode_pending(bool more_may_follow) {
+  size_t at = 0;
+  while (at < pending_length && queued.size() < MAX_QUEUED_KEYS) {
+    Key key{};
+    size_t used = decode_key(pending + at, pending_length - at, more_may_follow, &key);
+    if (used == 0) break;
+    at += used;
+    if (key.code != KEY_CODE_NONE) queued.push_back(key);
+  }
+  std::memmove(pending, pending + at, pending_length - at);
+  pending_length -= at;
+}
+
+// Reads what the terminal has sent; false when it has gone away.
+bool read_input() {
+  ssize_t got = read(STDIN_FILENO, pending + pending_length, INPUT_BYTES - pending_length);
+  if (got > 0) {
+    pending_length += static_cast<size_t>(got);
+    decode_pending(true);
+    return true;
+  }
+  return got < 0 && (errno == EINTR || errno == EAGAIN);
+}
+}  // namespace
+
+void input_reset() {
+  pending_length = 0;
+  queued.clear();
+}
+
+// Keys are held while the size notice is up, and delivered in order once the
+// screen is back. Signals are blocked except inside the poll, so none is
+// missed between looking at the flags and waiting.
+Key terminal_read_key() {
+  for (;;) {
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, handled_signals(), &old_mask);
+    if (signal_waiting()) {
+      sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+      act_on_signals();
+      continue;
+    }
+    if (!screen_hidden() && !queued.empty()) {
+      sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+      Key key = queued.front();
+      queued.pop_front();
+      return key;
+    }
+    bool queue_full = queued.size() >= MAX_QUEUED_KEYS;
+    pollfd input{STDIN_FILENO, static_cast<short>(queue_full || pending_length == INPUT_BYTES ? 0 : POLLIN), 0};
+    timespec escape_wait{0, ESCAPE_WAIT_NS};
+    bool prefix_waiting = pending_length > 0 && !queue_full;
+    int ready = ppoll(&input, 1, prefix_waiting ? &escape_wait : nullptr, &old_mask);
+    int error = errno;
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (ready < 0) {
+      if (error != EINTR) terminal_lost();
+    } else if (ready == 0) {
+      decode_pending(false);  // nothing more came: a lone Escape, or a cut-off sequence
+    } else if (input.revents & POLLIN) {
+      if (!read_input()) terminal_lost();
+    } else if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      terminal_lost();
+    }
+  }
+}
