@@ -32,6 +32,20 @@ Session* start_session(const SessionOptions& options);
 // calls await_exit first) and removes the folder.
 void end_session(Session* session);
 
+// Ends its session when it goes out of scope, an assertion's early return
+// included; converts to the Session* the functions here take.
+class ScopedSession {
+ public:
+  explicit ScopedSession(const SessionOptions& options) : session_(start_session(options)) {}
+  ~ScopedSession() { end_session(session_); }
+  ScopedSession(const ScopedSession&) = delete;
+  ScopedSession& operator=(const ScopedSession&) = delete;
+  operator Session*() const { return session_; }
+
+ private:
+  Session* session_;
+};
+
 // The folder the program runs in.
 std::string session_dir(const Session* session);
 

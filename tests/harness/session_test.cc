@@ -1,4 +1,5 @@
 #include "tests/harness/session.h"
+#include "tests/harness/screen_assert.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -39,7 +40,7 @@ TEST(Session, ShowsWhatTheProgramDrew) {
   put_default(expected, 1, 1, "Hola");
   put_utf8(expected, 5, 1, "╔ ", dos_attribute(14, 1));
   put_utf8(expected, 78, 3, "abcd", GREY);
-  EXPECT_EQ(await_screen(s, expected), "");
+  EXPECT_TRUE(screen_shown(s, expected));
   EXPECT_EQ(await_exit(s), 0);
   EXPECT_NE(output_bytes(s).find("\x1b[1;33;44m"), std::string::npos);
   end_session(s);
@@ -54,7 +55,7 @@ TEST(Session, FolderHoldsTheFixturesAndTheMenuProgram) {
   EXPECT_EQ(menu_program_fds(s), std::vector<int>{});
   ScreenGrid expected = untouched_screen();
   put_default(expected, 1, 1, "fixture");
-  EXPECT_EQ(await_screen(s, expected), "");
+  EXPECT_TRUE(screen_shown(s, expected));
   EXPECT_EQ(WEXITSTATUS(await_exit(s)), 0);
   end_session(s);
   EXPECT_FALSE(std::filesystem::exists(dir));
@@ -75,7 +76,7 @@ TEST(Session, EnvironmentNamesTheTerminalAndLocale) {
   Session* s = start_session(options);
   ScreenGrid expected = untouched_screen();
   put_default(expected, 1, 1, "xterm-256color|C.UTF-8|none|none|yes");
-  EXPECT_EQ(await_screen(s, expected), "");
+  EXPECT_TRUE(screen_shown(s, expected));
   end_session(s);
 }
 
@@ -85,7 +86,7 @@ TEST(Session, TypedBytesReachTheProgram) {
   ScreenGrid expected = untouched_screen();
   put_default(expected, 1, 1, "abc");
   put_default(expected, 1, 2, "[abc]");
-  EXPECT_EQ(await_screen(s, expected), "");
+  EXPECT_TRUE(screen_shown(s, expected));
   EXPECT_EQ(await_exit(s), 0);
   end_session(s);
 }
@@ -113,31 +114,29 @@ TEST(Session, TypedKeysFollowTheCursorKeyMode) {
     const char* shown;
   } cases[] = {{"", " 1b 5b 41"}, {"printf '\\033[?1h'; ", " 1b 4f 41"}};
   for (const Case& c : cases) {
-    Session* s = start_session(shell(std::string(c.mode) + reader));
+    ScopedSession s(shell(std::string(c.mode) + reader));
     ScreenGrid ready = untouched_screen();
     put_default(ready, 1, 1, "ready");
-    ASSERT_EQ(await_screen(s, ready), "");
+    ASSERT_TRUE(screen_shown(s, ready));
     type_key(s, "kcuu1");
     EXPECT_EQ(await_exit(s), 0);
     EXPECT_EQ(row_text(current_screen(s), 2).substr(0, 9), c.shown) << c.mode;
-    end_session(s);
   }
 }
 
 TEST(Session, ExitStatusAndSignals) {
-  Session* s = start_session(shell("exit 3"));
-  int status = await_exit(s);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
-  end_session(s);
-
-  s = start_session(shell("echo ready; exec sleep 100"));
+  {
+    ScopedSession s(shell("exit 3"));
+    int status = await_exit(s);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  }
+  ScopedSession s(shell("echo ready; exec sleep 100"));
   ScreenGrid ready = untouched_screen();
   put_default(ready, 1, 1, "ready");
-  ASSERT_EQ(await_screen(s, ready), "");
+  ASSERT_TRUE(screen_shown(s, ready));
   signal_program(s, SIGTERM);
-  status = await_exit(s);
+  int status = await_exit(s);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  end_session(s);
 }
 
 TEST(Session, EndingKillsAProgramStillRunning) {
@@ -151,7 +150,7 @@ TEST(Session, ResizeReachesTheProgramAndTheScreen) {
   type_bytes(s, "\r");
   ScreenGrid expected = untouched_screen(30);
   put_default(expected, 1, 2, "30 100");
-  EXPECT_EQ(await_screen(s, expected), "");
+  EXPECT_TRUE(screen_shown(s, expected));
   end_session(s);
 }
 
