@@ -175,6 +175,7 @@ const Backend* terminal_backend_open(int* rows) {
   // Installed first, so that curses keeps them instead of its own.
   install_handlers();
   std::fflush(stdout);
+  use_tioctl(TRUE);  // the size is the window's, never a stale LINES or COLUMNS
   terminal = newterm(nullptr, stdout, stdin);
   if (!terminal) {
     restore_handlers();
