@@ -1,0 +1,18 @@
+// What a tiempora.dta puts on each form screen, and where its texts would
+// leave the panel.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "tiempora/forms.h"
+
+constexpr int PANEL_LAST_COLUMN = 74;  // the interior's right edge
+
+struct CheckReport {
+  std::string text;  // the listing, then a line for each warning and note
+  int warnings;
+};
+
+// `file_bytes` is the file's size, which should be that of 15 records.
+CheckReport check_forms(const english table[FORM_RECORDS], size_t file_bytes);

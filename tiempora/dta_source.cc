@@ -1,0 +1,258 @@
+#include "tiempora/dta_source.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace {
+constexpr char32_t NOT_UTF8 = 0xFFFFFFFF;
+
+// Decodes one UTF-8 character at `at`, moving past it; NOT_UTF8 for a bad
+// sequence (overlong, surrogate, past U+10FFFF or cut short).
+char32_t next_utf8(std::string_view text, size_t& at) {
+  unsigned char lead = text[at++];
+  if (lead < 0x80) return lead;
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0 || lead > 0xF4) return NOT_UTF8;
+  char32_t ch = lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return NOT_UTF8;
+    ch = ch << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  }
+  constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+  if (ch < smallest[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return NOT_UTF8;
+  return ch;
+}
+
+void append_utf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | ch >> 6);
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | ch >> 12);
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | ch >> 18);
+    out += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string hex_code(char32_t ch) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(ch));
+  return buffer;
+}
+
+// Turns a field's source text into code page 437 bytes; empty `error` when
+// it converts.
+std::string field_bytes(std::string_view text, std::string& error) {
+  std::string bytes;
+  for (size_t at = 0; at < text.size();) {
+    if (text[at] == '\\') {
+      if (at + 1 < text.size() && text[at + 1] == '\\') {
+        bytes += '\\';
+        at += 2;
+        continue;
+      }
+      int high = at + 3 < text.size() && text[at + 1] == 'x' ? hex_digit(text[at + 2]) : -1;
+      int low = high >= 0 ? hex_digit(text[at + 3]) : -1;
+      if (low < 0) {
+        error = "unknown escape: write \\\\ for a backslash and \\xHH for the byte HH";
+        return {};
+      }
+      if (high == 0 && low == 0) {
+        error = "\\x00 cannot be in a field: it would end the text";
+        return {};
+      }
+      bytes += static_cast<char>(high << 4 | low);
+      at += 4;
+      continue;
+    }
+    size_t start = at;
+    char32_t ch = next_utf8(text, at);
+    if (ch == NOT_UTF8) {
+      error = "not UTF-8 text";
+      return {};
+    }
+    int code = unicode_to_cp437(ch);
+    if (code <= 0) {
+      error = "'" + std::string(text.substr(start, at - start)) + "' (" + hex_code(ch) +
+              ") is not in code page 437";
+      return {};
+    }
+    bytes += static_cast<char>(code);
+  }
+  return bytes;
+}
+
+int field_index(std::string_view name) {
+  for (int i = 0; i < FIELD_COUNT; ++i)
+    if (name == FIELD_NAMES[i].name) return i;
+  return -1;
+}
+
+// The record a header names: one or two digits, 0 to 14; -1 otherwise.
+int record_index(std::string_view number) {
+  if (number.empty() || number.size() > 2 || number.find_first_not_of("0123456789") != number.npos)
+    return -1;
+  int index = std::stoi(std::string(number));
+  return index < FORM_RECORDS ? index : -1;
+}
+
+std::string_view trim_left(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+struct Parser {
+  english* table = nullptr;
+  std::vector<SourceError> errors;
+  int line_number = 0;
+  int record = -1;  // the record the field lines belong to
+  bool bad_header = false;
+  int record_line[FORM_RECORDS] = {};  // where each record's header was
+  bool field_seen[FORM_RECORDS][FIELD_COUNT] = {};
+
+  void fail(std::string message) { errors.push_back({line_number, std::move(message)}); }
+
+  void header(std::string_view rest) {
+    size_t colon = rest.find(':');
+    std::string_view number = rest.substr(0, colon);
+    std::string_view name = colon == rest.npos ? "" : trim_left(rest.substr(colon + 1));
+    while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+    record = -1;
+    bad_header = true;
+    int index = record_index(number);
+    if (index < 0) {
+      fail("unknown record '" + std::string(number) + "': records are 0 to 14");
+      return;
+    }
+    if (!name.empty() && name != TENSE_NAMES[index]) {
+      fail("record " + std::to_string(index) + " is the " + TENSE_NAMES[index] + ", not '" +
+           std::string(name) + "'");
+      return;
+    }
+    if (record_line[index]) {
+      fail("record " + std::to_string(index) + " is given twice (first on line " +
+           std::to_string(record_line[index]) + ")");
+      return;
+    }
+    record_line[index] = line_number;
+    record = index;
+    bad_header = false;
+  }
+
+  void field_line(std::string_view line, size_t colon) {
+    std::string_view name = line.substr(0, colon);
+    bool full = name.ends_with("[72]");
+    if (full) name.remove_suffix(4);
+    int index = field_index(name);
+    if (index < 0) {
+      fail("unknown field '" + std::string(line.substr(0, colon)) +
+           "': fields are form1a, form1b, form2a, form2b, form3a and form3b");
+      return;
+    }
+    if (record < 0) {
+      // Under a header in error the fields have no record; that error covers them.
+      if (!bad_header) fail(std::string(name) + " comes before any 'record N: tense' line");
+      return;
+    }
+    if (field_seen[record][index]) {
+      fail(std::string(name) + " of record " + std::to_string(record) + " is given twice");
+      return;
+    }
+    field_seen[record][index] = true;
+    std::string_view text = line.substr(colon + 1);
+    if (text.starts_with(' ')) text.remove_prefix(1);
+    std::string error;
+    std::string bytes = field_bytes(text, error);
+    if (!error.empty()) return fail(error);
+    if (full && bytes.size() != FIELD_BYTES)
+      return fail(std::string(name) + "[72] must be exactly 72 bytes, not " + std::to_string(bytes.size()));
+    if (!full && bytes.size() > FIELD_BYTES - 1)
+      return fail(std::string(name) + " is " + std::to_string(bytes.size()) +
+                  " bytes: a field holds at most 71");
+    std::memcpy(table[record].*FIELD_NAMES[index].field, bytes.data(), bytes.size());
+  }
+
+  void parse_line(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::string_view content = trim_left(line);
+    if (content.empty() || content.front() == '#') return;
+    if (content.starts_with("record ")) return header(content.substr(7));
+    size_t colon = content.find(':');
+    if (colon == content.npos) {
+      fail("expected 'record N: tense', 'formXY: text' or a '#' comment");
+      return;
+    }
+    field_line(content, colon);
+  }
+};
+}  // namespace
+
+std::vector<SourceError> compile_source(const std::string& source, english table[FORM_RECORDS]) {
+  std::memset(table, 0, FORMS_FILE_BYTES);
+  Parser parser;
+  parser.table = table;
+  std::string_view rest = source;
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // a byte order mark
+  while (!rest.empty()) {
+    ++parser.line_number;
+    size_t end = rest.find('\n');
+    parser.parse_line(rest.substr(0, end));
+    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return parser.errors;
+}
+
+namespace {
+void append_field_text(std::string& out, const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char b = text[i];
+    bool last = i + 1 == length;
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b < 32 || b == 127 || b == 255 || (b == ' ' && last)) {
+      // Control codes, the no-break space and a trailing blank would be
+      // invisible or lost in an editor.
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", b);
+      out += escape;
+    } else {
+      append_utf8(out, cp437_to_unicode(b));
+    }
+  }
+}
+}  // namespace
+
+std::string dump_source(const english table[FORM_RECORDS]) {
+  std::string out;
+  for (int r = 0; r < FORM_RECORDS; ++r) {
+    if (r > 0) out += '\n';
+    out += "record " + std::to_string(r) + ": " + TENSE_NAMES[r] + "\n";
+    for (const FieldName& f : FIELD_NAMES) {
+      const char(&text)[FIELD_BYTES] = table[r].*f.field;
+      size_t length = field_length(text);
+      if (length == 0) continue;
+      out += f.name;
+      out += length == FIELD_BYTES ? "[72]: " : ": ";
+      append_field_text(out, text, length);
+      out += '\n';
+    }
+  }
+  return out;
+}

@@ -1,0 +1,30 @@
+// The text source of tiempora.dta: UTF-8, one block per record.
+//
+//   # a comment
+//   record 0: present indicative
+//   form1a: I speak, you speak, he/she speaks
+//
+// A field's text is what follows "name:" and one optional blank, to the end
+// of the line. "\\" is a backslash and "\xHH" the byte HH; "form1a[72]:"
+// marks a text of exactly 72 bytes, a field that fills its bytes with no NUL.
+// Records and fields left out are empty.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tiempora/forms.h"
+
+struct SourceError {
+  int line;
+  std::string message;
+};
+
+// Fills `table` (zeroed first) from `source`. Returns every error found;
+// the table is complete only when there are none.
+std::vector<SourceError> compile_source(const std::string& source, english table[FORM_RECORDS]);
+
+// The source of `table` in canonical form: every record's header, its
+// non-empty fields in order, a blank line between records, no comments.
+// A field's text ends at its NUL; the bytes after it are not written.
+std::string dump_source(const english table[FORM_RECORDS]);

@@ -1,0 +1,100 @@
+#include "tiempora/menu.h"
+
+#include "console/console.h"
+#include "handoff/handoff.h"
+#include "tiempora/forms.h"
+#include "tiempora/layouts.h"
+#include "tiempora/panel.h"
+
+namespace {
+constexpr PlacedText MENU[] = {
+    {23, 5, "To see the ENGLISH equivalents of"},
+    {29, 6, "the following tenses"},
+    {8, 8, "A.  PRESENT INDICATIVE"},
+    {8, 9, "B.  IMPERFECT INDICATIVE"},
+    {8, 10, "C.  PRETERIT or PAST INDEFINITE"},
+    {8, 11, "D.  FUTURE"},
+    {8, 12, "E.  CONDITIONAL"},
+    {8, 13, "F.  PRESENT SUBJUNCTIVE"},
+    {8, 14, "G.  IMPERFECT SUBJUNCTIVE #1"},
+    {8, 15, "H.  IMPERFECT SUBJUNCTIVE #2"},
+    {8, 16, "I.  PRESENT PERFECT INDICATIVE"},
+    {12, 17, "(PAST INDEFINITE)"},
+    {8, 18, "J.  PLUPERFECT"},
+    {12, 19, "(PAST PERFECT INDICATIVE)"},
+    {42, 8, "K.  PAST ANTERIOR"},
+    {46, 9, "(PRETERIT PERFECT)"},
+    {42, 10, "L.  FUTURE PERFECT"},
+    {46, 11, "(FUTURE ANTERIOR)"},
+    {42, 12, "M.  CONDITIONAL PERFECT"},
+    {42, 13, "N.  PRESENT PERFECT"},
+    {46, 14, "(PAST SUBJUNCTIVE)"},
+    {42, 15, "O.  PLUPERFECT #1"},
+    {46, 16, "(PAST PERFECT SUBJUNCTIVE)"},
+    {42, 17, "P.  PLUPERFECT #2"},
+    {46, 18, "(PAST PERFECT SUBJUNCTIVE)"},
+    {42, 19, "Q.  IMPERATIVE or COMMAND"},
+    {24, 21, "Type your selection to see form"},
+    {23, 22, "or press ESCAPE to return to MENU"},
+};
+
+constexpr int WARNING_FOREGROUND = 14;  // yellow
+constexpr long WARNING_BACKGROUND = 1;  // blue, the screen's own
+
+int upper_case(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
+
+// Says on the free row 25 why the forms are empty, centred so that it never
+// reaches column 80 (which would scroll the last row).
+void report_load(LoadResult result, int texco, long bkgd2) {
+  if (result == LoadResult::loaded) return;
+  textcolor(WARNING_FOREGROUND);
+  textbackground(WARNING_BACKGROUND);
+  gotoxy(27, 25);
+  cprintf(result == LoadResult::missing ? "Can't find file tiempora.dta" : "Can't read file tiempora.dta");
+  textcolor(texco);
+  textbackground(bkgd2);
+}
+
+void invalid_key_response(int texco, long bkgd2) {
+  gotoxy(23, 24);
+  cprintf("\a");
+  textcolor(texco);
+  textbackground(bkgd2);
+  cprintf("Enter a letter from A to Q please");
+}
+}  // namespace
+
+void show_english() {
+  blank_rows(68, 6);
+  write_texts(MENU);
+}
+
+void show_verb_forms() {
+  const long bkgd2 = 7;  // light grey
+  const int texco = 0;   // black
+
+  textcolor(texco);
+  textbackground(bkgd2);
+  show_english();
+  int ch = getch();
+  if (ch == KEY_CODE_ESCAPE)
+    hand_off(MenuVector::section);  // returned: it failed, and the loop returns
+  else
+    report_load(load_forms(), texco, bkgd2);
+
+  for (;;) {
+    blank_rows(69, 5);
+    if (ch == KEY_CODE_ESCAPE) return;
+    ch = upper_case(ch);
+    if (const FormLayout* layout = find_layout(ch)) {
+      show_form_screen(*layout);
+      while (getch() != KEY_CODE_ENTER) {
+      }
+    } else {
+      invalid_key_response(texco, bkgd2);
+    }
+    blank_rows(69, 6);
+    show_english();
+    ch = getch();
+  }
+}
