@@ -1,0 +1,123 @@
+// The real viewer in a pseudo-terminal, on the shipped tiempora.dta: its main
+// path, every way out, and a run without a terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/screen_assert.h"
+#include "tiempora/test_support.h"
+
+namespace {
+using Args = std::vector<std::string>;
+const Args SECTION = {"ardel.exe", "ardel.exe", "two"};
+const Args PLAIN = {"ardel.exe", "ardel.exe"};
+
+std::string shipped_data() {
+  std::ifstream in(TIEMPORA_DTA_PATH, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The texts of one record of a tiempora.dta, each up to its NUL.
+RecordTexts record_texts(const std::string& data, int record) {
+  RecordTexts texts;
+  for (int field = 0; field < 6; ++field) {
+    std::string bytes = data.substr(record * 432 + field * 72, 72);
+    texts.push_back(bytes.substr(0, bytes.find('\0')));
+  }
+  return texts;
+}
+
+SessionOptions viewer(bool with_menu_program = true) {
+  SessionOptions options;
+  options.program = TIEMPORA_PATH;
+  options.with_menu_program = with_menu_program;
+  options.files = {{"tiempora.dta", shipped_data()}};
+  return options;
+}
+
+bool exited_with(int wait_status, int code) { return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == code; }
+
+TEST(ViewerEndToEnd, IntroductionMenuFormScreenInvalidKeyAndEscape) {
+  std::string data = shipped_data();
+  ASSERT_EQ(data.size(), 15u * 432);
+  ScopedSession s(viewer());
+  ASSERT_TRUE(screen_shown(s, intro_1_screen()));
+  type_bytes(s, "\r");
+  ASSERT_TRUE(screen_shown(s, intro_2_screen()));
+  type_bytes(s, "\r");
+  ASSERT_TRUE(screen_shown(s, menu_screen()));
+  type_bytes(s, "a");
+  ScreenGrid form_a = form_screen('A', record_texts(data, 0));
+  ASSERT_TRUE(screen_shown(s, form_a));
+  type_bytes(s, "\r");
+  ASSERT_TRUE(screen_shown(s, menu_over(form_a)));
+  type_bytes(s, "z");
+  ScreenGrid with_message = menu_screen();
+  put_utf8(with_message, 23, 24, "Enter a letter from A to Q please", PANEL_COLOURS);
+  ASSERT_TRUE(screen_shown(s, with_message));
+  EXPECT_EQ(bells_rung(s), 1);
+  type_bytes(s, "\x1b");
+  EXPECT_EQ(menu_program_args(s), PLAIN);
+  EXPECT_EQ(menu_program_fds(s), std::vector<int>{});
+  EXPECT_TRUE(modes_restored(s));
+}
+
+TEST(ViewerEndToEnd, UpArrowOnScreen2GoesOnAndItsScanCodeSelectsH) {
+  ScopedSession s(viewer());
+  type_bytes(s, "\r");
+  ASSERT_TRUE(screen_shown(s, intro_2_screen()));
+  type_key(s, "kcuu1");
+  EXPECT_TRUE(screen_shown(s, form_screen('H', record_texts(shipped_data(), 6))));
+  EXPECT_EQ(bells_rung(s), 0);
+}
+
+TEST(ViewerEndToEnd, EscapeHandsOffWithTheSectionVector) {
+  struct Case {
+    const char* what;
+    std::string keys;
+  } cases[] = {{"on screen 2", "\r\x1b"}, {"at the first menu", "\r\r\x1b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedSession s(viewer());
+    ASSERT_TRUE(screen_shown(s, intro_1_screen()));
+    type_bytes(s, c.keys);
+    EXPECT_EQ(menu_program_args(s), SECTION);
+    EXPECT_TRUE(modes_restored(s));
+  }
+}
+
+TEST(ViewerEndToEnd, WithoutTheMenuProgramItEndsWithStatus0AndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string keys;
+  } cases[] = {{"section, then plain", "\r\x1b"}, {"plain", "\r\rb\r\x1b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedSession s(viewer(false));
+    ASSERT_TRUE(screen_shown(s, intro_1_screen()));
+    type_bytes(s, c.keys);
+    EXPECT_TRUE(exited_with(await_exit(s), 0));
+    EXPECT_TRUE(modes_restored(s));
+    const std::string& output = output_bytes(s);
+    size_t line = output.rfind("tiempora: can't start the menu program ardel.exe: No such file or directory");
+    ASSERT_NE(line, std::string::npos) << output;
+    EXPECT_EQ(output.find('\x1b', line), std::string::npos) << "the line comes after the terminal is restored";
+    EXPECT_TRUE(menu_program_args(s).empty());
+  }
+}
+
+TEST(ViewerEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatus1) {
+  PlainRun run = run_without_terminal(viewer());
+  EXPECT_TRUE(exited_with(run.status, 1)) << run.status;
+  EXPECT_EQ(run.err, "tiempora: needs a terminal: standard input and output must both be one\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.menu_args.empty());
+}
+
+}  // namespace
