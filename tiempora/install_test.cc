@@ -1,0 +1,78 @@
+// make install: the package folder, and the launcher that starts the viewer
+// in it, checked in a scratch DESTDIR.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/harness/screen_assert.h"
+#include "tiempora/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class Installed : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tiempora_installXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    destdir = pattern;
+    std::string command = "DESTDIR='" + destdir.string() + "' '" CMAKE_COMMAND "' --install '" BUILD_DIR
+                          "' --prefix /usr/local >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    prefix = destdir / "usr/local";
+  }
+  void TearDown() override { fs::remove_all(destdir); }
+
+  fs::path destdir;
+  fs::path prefix;
+};
+
+TEST_F(Installed, PackageFolderAndLauncher) {
+  fs::path package = prefix / "share/tiempora";
+  EXPECT_TRUE(fs::is_regular_file(package / "tiempora"));
+  EXPECT_EQ(read_file(package / "tiempora.dta"), read_file(TIEMPORA_DTA_PATH));
+  auto launcher = fs::status(prefix / "bin/tiempora");
+  EXPECT_TRUE(fs::is_regular_file(launcher));
+  EXPECT_NE(launcher.permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_FALSE(fs::exists(prefix / "bin/pager"));
+}
+
+// The session's folder has neither tiempora.dta nor, here, ardel.exe: the
+// forms shown come from the package folder, where the viewer runs.
+TEST_F(Installed, LauncherRunsTheViewerInThePackageFolder) {
+  SessionOptions options;
+  options.program = (prefix / "bin/tiempora").string();
+  options.with_menu_program = false;
+  ScopedSession s(options);
+  ASSERT_TRUE(screen_shown(s, intro_1_screen()));
+  type_bytes(s, "\r\rd");
+  std::string data = read_file(TIEMPORA_DTA_PATH);
+  RecordTexts future = {data.substr(3 * 432, 72).c_str(), data.substr(3 * 432 + 72, 72).c_str()};
+  EXPECT_TRUE(screen_shown(s, form_screen('D', future)));
+  type_bytes(s, "\r\x1b");
+  int status = await_exit(s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(modes_restored(s));
+}
+
+TEST_F(Installed, LauncherWithoutATerminal) {
+  SessionOptions options;
+  options.program = (prefix / "bin/tiempora").string();
+  PlainRun run = run_without_terminal(options);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+  EXPECT_EQ(run.err, "tiempora: needs a terminal: standard input and output must both be one\n");
+}
+
+}  // namespace
