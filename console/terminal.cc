@@ -17,9 +17,8 @@
 #include "console/terminal_parts.h"
 
 namespace {
-// Signals that end the program: the terminal is restored first, then the
-// program dies by the same signal.
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// SIGINT, SIGQUIT, SIGTERM and SIGHUP end the program: the terminal is
+// restored first, then the program dies by the same signal.
 constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
 constexpr size_t HANDLED_COUNT = std::size(HANDLED_SIGNALS);
 
@@ -94,7 +93,6 @@ void hand_back() {
 void take_up() {
   if (!terminal || curses_on) return;
   install_handlers();
-  reset_prog_mode();
   curses_on = true;
   terminal_redraw();
 }
@@ -108,14 +106,14 @@ void stop_program() {
 }
 
 bool usable_terminal() {
-  const char* cursor_address = tigetstr(const_cast<char*>("cup"));
+  const char* cursor_address = tigetstr("cup");
   return cursor_address && cursor_address != reinterpret_cast<const char*>(-1);
 }
 
 void load_terminal_keys() {
   clear_terminal_keys();
   for (const NamedKey& named : TERMINFO_KEYS) {
-    const char* sequence = tigetstr(const_cast<char*>(named.capability));
+    const char* sequence = tigetstr(named.capability);
     if (sequence && sequence != reinterpret_cast<const char*>(-1))
       add_terminal_key(sequence, Key{KEY_CODE_EXTENDED, named.scan});
   }

@@ -11,7 +11,6 @@
 
 // Screen: call once curses is set up.
 void screen_output_start(int rows, bool utf8);
-void screen_output_end();
 void terminal_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y);
 void terminal_bell();
 // Redraws the whole screen from the last frame at the terminal's current

@@ -128,8 +128,6 @@ void screen_output_start(int rows, bool utf8_locale) {
   redraw_due = true;
 }
 
-void screen_output_end() { redraw_due = true; }
-
 void terminal_present(const uint8_t* cells, int rows, int x, int y) {
   std::memcpy(latest, cells, static_cast<size_t>(std::min(rows, console_rows)) * ROW_BYTES);
   cursor_x = std::clamp(x, 1, SCREEN_COLS);
