@@ -49,8 +49,10 @@ size_t give(Key* key, int code, int scan, size_t consumed) {
   *key = Key{code, scan};
   return consumed;
 }
+size_t give_none(Key* key, size_t consumed) { return give(key, KEY_CODE_NONE, 0, consumed); }
+// A key without a character code; no key when the lookup found no scan code.
 size_t give_extended(Key* key, int scan, size_t consumed) {
-  return give(key, scan ? KEY_CODE_EXTENDED : KEY_CODE_NONE, scan, consumed);
+  return scan ? give(key, KEY_CODE_EXTENDED, scan, consumed) : give_none(key, consumed);
 }
 
 bool is_parameter(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
@@ -108,7 +110,7 @@ size_t decode_csi(const uint8_t* b, size_t length, Key* key) {
   }
   if (b[2] == 'M') {  // a mouse report: ESC [ M and three bytes
     if (length < 6) return 0;
-    return give_extended(key, 0, 6);
+    return give_none(key, 6);
   }
   size_t i = 2;
   bool plain = true;  // digits and semicolons only
@@ -125,7 +127,7 @@ size_t decode_csi(const uint8_t* b, size_t length, Key* key) {
   }
   for (; i < length && is_intermediate(b[i]); ++i) plain = false;
   if (i == length) return 0;
-  if (!is_final(b[i])) return give_extended(key, 0, i);  // broken off: drop what came
+  if (!is_final(b[i])) return give_none(key, i);  // broken off: drop what came
   int scan = 0;
   if (plain) scan = b[i] == '~' ? tilde_scan(first) : final_scan(b[i]);
   return give_extended(key, scan, i + 1);
@@ -136,7 +138,7 @@ size_t decode_ss3(const uint8_t* b, size_t length, Key* key) {
   size_t i = 2;
   while (i < length && is_parameter(b[i])) ++i;
   if (i == length) return 0;
-  if (!is_final(b[i])) return give_extended(key, 0, i);
+  if (!is_final(b[i])) return give_none(key, i);
   if (b[i] == 'M') return give(key, KEY_CODE_ENTER, 0, i + 1);  // keypad Enter
   return give_extended(key, final_scan(b[i]), i + 1);
 }
@@ -147,7 +149,7 @@ size_t decode_escape(const uint8_t* b, size_t length, Key* key) {
   if (next == '[') return decode_csi(b, length, key);
   if (next == 'O') return decode_ss3(b, length, key);
   if (int scan = alt_scan(next)) return give_extended(key, scan, 2);
-  if (next >= 0x20 && next < 0x7F) return give_extended(key, 0, 2);  // Alt with another key
+  if (next >= 0x20 && next < 0x7F) return give_none(key, 2);  // Alt with another key
   return give(key, KEY_CODE_ESCAPE, 0, 1);  // Escape, then whatever follows on its own
 }
 
@@ -194,7 +196,7 @@ size_t decode_key(const uint8_t* bytes, size_t length, bool more_may_follow, Key
     if (more_may_follow) return 0;
     if (length == 1) return give(key, KEY_CODE_ESCAPE, 0, 1);
     if (length == 2 && bytes[1] == 'O') return give_extended(key, alt_scan('o'), 2);
-    return give_extended(key, 0, length);  // a sequence cut off: dropped whole
+    return give_none(key, length);  // a sequence cut off: dropped whole
   }
   if (first == 13 || first == 10) return give(key, KEY_CODE_ENTER, 0, 1);
   if (first == 127 || first == 8) return give(key, 8, 0, 1);
