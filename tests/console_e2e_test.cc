@@ -124,10 +124,8 @@ TEST(ConsoleScreen, TooSmallTerminalShowsANoticeUntilItGrowsBack) {
   } too_small[] = {{20, 80}, {25, 60}, {10, 30}};
   for (const Size& size : too_small) {
     resize_terminal(s, size.rows, size.cols);
-    settle(s);
-    ScreenGrid shown = current_screen(s);
-    EXPECT_TRUE(shows_size_notice(shown, size.cols))
-        << size.cols << "x" << size.rows << "\n" << describe_differences(ScreenGrid{}, shown);
+    EXPECT_TRUE(await_screen_where(s, [&](const ScreenGrid& shown) { return shows_size_notice(shown, size.cols); }))
+        << size.cols << "x" << size.rows << "\n" << grid_text(current_screen(s));
     resize_terminal(s, 25, 80);
     EXPECT_TRUE(screen_shown(s, glyph_screen())) << "back from " << size.cols << "x" << size.rows;
   }

@@ -82,12 +82,13 @@ std::string cell_text(const GridCell& cell) {
   return "'" + glyph + "' " + code + " " + colour_text(cell);
 }
 
-// The screen as text, one numbered line a row; rows listed in `marked` get a '*'.
+// The screen as text, one numbered line a row; rows marked in `marked` get a '*'.
 std::string screen_text(const ScreenGrid& grid, const std::vector<bool>& marked) {
   std::string text;
   for (int row = 1; row <= grid.rows; ++row) {
+    bool mark = static_cast<size_t>(row) <= marked.size() && marked[row - 1];
     char number[16];
-    std::snprintf(number, sizeof number, "%c%3d|", marked[row - 1] ? '*' : ' ', row);
+    std::snprintf(number, sizeof number, "%c%3d|", mark ? '*' : ' ', row);
     text += number + row_text(grid, row) + "|\n";
   }
   return text;
@@ -153,6 +154,8 @@ std::string describe_differences(const ScreenGrid& expected, const ScreenGrid& a
   text += std::to_string(differing) + " cells differ (column,row):\n" + cells;
   return text;
 }
+
+std::string grid_text(const ScreenGrid& grid) { return screen_text(grid, {}); }
 
 std::string row_text(const ScreenGrid& grid, int row) {
   std::string text;

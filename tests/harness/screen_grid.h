@@ -53,5 +53,7 @@ ScreenGrid grid_from_cells(const uint8_t* cells, int rows);
 // rows numbered, differing rows marked) and a list of the differing cells:
 // position, expected glyph and colours, actual ones.
 std::string describe_differences(const ScreenGrid& expected, const ScreenGrid& actual);
+// The whole screen's glyphs, one numbered row a line, for messages.
+std::string grid_text(const ScreenGrid& grid);
 // The glyphs of one row as UTF-8, for messages and README captures.
 std::string row_text(const ScreenGrid& grid, int row);

@@ -76,6 +76,12 @@ TEST(ScreenGrid, CellMemoryBecomesGlyphsAndColourBytes) {
   EXPECT_EQ(grid.at(80, 26), (GridCell{U'█', 0x4F}));
 }
 
+TEST(ScreenGrid, TextShowsNumberedRows) {
+  ScreenGrid grid = blank_grid(2, GREY);
+  put_utf8(grid, 1, 2, "╚═╝", GREY);
+  EXPECT_EQ(grid_text(grid), "   1|" + std::string(80, ' ') + "|\n   2|╚═╝" + std::string(77, ' ') + "|\n");
+}
+
 TEST(ScreenGridDifferences, EqualScreensHaveNone) {
   ScreenGrid a = blank_grid(25, YELLOW_ON_BLUE);
   put_utf8(a, 5, 5, "Hola", GREY);

@@ -304,16 +304,20 @@ void resize_terminal(Session* s, int rows, int cols) {
 
 void signal_program(Session* s, int signal) { kill(s->pid, signal); }
 
-std::string await_screen(Session* s, const ScreenGrid& expected) {
+bool await_screen_where(Session* s, const std::function<bool(const ScreenGrid&)>& matches) {
   Clock::time_point deadline = Clock::now() + PATIENCE;
   for (;;) {
     drain(s);
-    ScreenGrid shown = decode_screen(s->terminal);
-    if (shown == expected) return "";
+    if (matches(decode_screen(s->terminal))) return true;
     bool finished = has_ended(s) && !read_output(s, 0);
-    if (finished || Clock::now() >= deadline) return describe_differences(expected, shown);
+    if (finished || Clock::now() >= deadline) return false;
     read_output(s, READ_STEP_MS);
   }
+}
+
+std::string await_screen(Session* s, const ScreenGrid& expected) {
+  if (await_screen_where(s, [&](const ScreenGrid& shown) { return shown == expected; })) return "";
+  return describe_differences(expected, decode_screen(s->terminal));
 }
 
 ScreenGrid current_screen(Session* s) {

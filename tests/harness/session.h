@@ -9,7 +9,9 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/screen_grid.h"
@@ -83,6 +85,9 @@ void signal_program(Session* session, int signal);
 // terminal narrower than 80 columns the missing cells are blanks in default
 // colours.
 std::string await_screen(Session* session, const ScreenGrid& expected);
+// The same for a screen whose exact content a test does not fix (a notice
+// worded elsewhere): true once `matches` holds for the decoded screen.
+bool await_screen_where(Session* session, const std::function<bool(const ScreenGrid&)>& matches);
 // The screen as decoded so far (after reading what is ready).
 ScreenGrid current_screen(Session* session);
 // Reads output until the program has drawn nothing new for `quiet_ms`.
@@ -99,12 +104,12 @@ int bells_rung(const Session* session);
 // The arguments ardel.exe was started with, argv[0] first; empty when it was
 // not started. Waits for the program to end first.
 std::vector<std::string> menu_program_args(Session* session);
-// The descriptors beyond 0, 1 and 2 that ardel.exe inherited.
+// The descriptors beyond 0, 1 and 2 that ardel.exe inherited (waits too).
 std::vector<int> menu_program_fds(Session* session);
 
 // Empty when the terminal's modes after the program ended equal those before
 // it started (termios, alternate screen, cursor visibility, keypad and mouse
-// modes, colours); otherwise what differs.
+// modes, colours); otherwise what differs. Waits for the program to end first.
 std::string terminal_modes_difference(Session* session);
 
 // A run with no terminal at all, as in CI: standard input /dev/null, standard
