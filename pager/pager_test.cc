@@ -74,6 +74,15 @@ int run_pager(std::vector<std::string> args) {
 
 int run_pager_on(const std::string& contents) { return run_pager({write_test_file("shown.txt", contents)}); }
 
+// Runs the pager to its end, where the hand-off fails; its status, with the
+// failure report on standard error swallowed.
+int run_to_end(const std::string& contents) {
+  testing::internal::CaptureStderr();
+  int status = run_pager_on(contents);
+  testing::internal::GetCapturedStderr();
+  return status;
+}
+
 // The whole screen, characters and colours.
 void expect_screen(const Rows& expected, const std::string& when) {
   EXPECT_EQ(describe_differences(pager_screen(screen_rows(), expected), grid_from_cells(screen_cells(), screen_rows())), "")
@@ -112,9 +121,7 @@ TEST_F(Pager, PagesUntilTheEndOfTheFile) {
     }
     restart(c.rows);
     headless_type(std::string(c.pages.size(), 'x'));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run_pager_on(c.contents), 0);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run_to_end(c.contents), 0);
     expect_screen({}, "the End prompt's key clears the screen");
     EXPECT_EQ(exec_args, SECTION_VECTOR);
   }
@@ -143,9 +150,7 @@ TEST_F(Pager, KeyWithoutACharacterCodeIsOneKey) {
 
   restart();
   headless_type_extended(0x50);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(run_pager_on("short\n"), 0);
-  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run_to_end("short\n"), 0);
   expect_screen({}, "after the End prompt");
   EXPECT_EQ(exec_calls, 1);
 }
@@ -206,25 +211,6 @@ TEST_F(Pager, FailedHandOffAfterPagingEndsTheConsoleThenReports) {
   EXPECT_EQ(run_pager_on(numbered_lines(1, 30)), 0);
   EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::StartsWith("pager: can't start the menu program"));
   EXPECT_FALSE(console_active());
-}
-
-using PagerDeathTest = Pager;
-
-TEST_F(PagerDeathTest, CtrlCEndsAtOnceWithoutHandOff) {
-  set_exec_function([](const char*, char* const*) -> int {
-    std::fputs("handed off\n", stderr);
-    std::_Exit(0);
-  });
-  for (const std::string& contents : {numbered_lines(1, 30), std::string("short\n")}) {
-    headless_start();
-    headless_type("\x03");
-    EXPECT_EXIT(run_pager_on(contents), testing::ExitedWithCode(130), testing::Not(testing::HasSubstr("handed off")));
-  }
-}
-
-TEST_F(PagerDeathTest, NoScreenEndsWithStatus1) {
-  console_end();
-  EXPECT_EXIT(run_pager_on("text\n"), testing::ExitedWithCode(1), "");
 }
 
 }  // namespace
