@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,21 @@ TEST(ConsoleWithoutTerminal, ReportsNoVideoModeAndWritesNothingElse) {
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
   EXPECT_EQ(run.out, "video mode 255, 25 rows, 80 columns\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST(ConsoleWithoutTerminal, OutputNotATerminalIsNoTerminalEither) {
+  SessionOptions options;
+  options.program = "/bin/sh";
+  options.args = {"-c", std::string(CONSOLE_DRIVER_PATH) + " config > shown.txt"};
+  ScopedSession s(options);
+  int status = await_exit(s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::ifstream shown(session_dir(s) + "/shown.txt");
+  std::string line;
+  std::getline(shown, line);
+  EXPECT_EQ(line, "video mode 255, 25 rows, 80 columns");
+  EXPECT_EQ(output_bytes(s), "");  // nothing drawn on the terminal it still reads from
+  EXPECT_TRUE(modes_restored(s));
 }
 
 }  // namespace
