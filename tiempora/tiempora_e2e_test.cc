@@ -43,6 +43,7 @@ SessionOptions viewer(bool with_menu_program = true) {
 
 bool exited_with(int wait_status, int code) { return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == code; }
 
+// Ctrl-C is an ordinary key in the viewer: at the menu it is an invalid one.
 TEST(ViewerEndToEnd, IntroductionMenuFormScreenInvalidKeyAndEscape) {
   std::string data = shipped_data();
   ASSERT_EQ(data.size(), 15u * 432);
@@ -57,7 +58,7 @@ TEST(ViewerEndToEnd, IntroductionMenuFormScreenInvalidKeyAndEscape) {
   ASSERT_TRUE(screen_shown(s, form_a));
   type_bytes(s, "\r");
   ASSERT_TRUE(screen_shown(s, menu_over(form_a)));
-  type_bytes(s, "z");
+  type_bytes(s, "\x03");
   ScreenGrid with_message = menu_screen();
   put_utf8(with_message, 23, 24, "Enter a letter from A to Q please", PANEL_COLOURS);
   ASSERT_TRUE(screen_shown(s, with_message));
