@@ -46,20 +46,6 @@ ScreenGrid glyph_screen() {
   return grid;
 }
 
-// Control bytes in the program's output other than the terminal library's
-// own: escape sequences, cursor motion (CR, LF, BS, TAB) and the bell; and
-// UTF-8 encoded C1 controls, which a UTF-8 terminal obeys too.
-std::string stray_controls(const std::string& output) {
-  std::string found;
-  for (size_t i = 0; i < output.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(output[i]);
-    bool c1 = byte == 0xC2 && i + 1 < output.size() && (static_cast<unsigned char>(output[i + 1]) & 0xE0) == 0x80;
-    bool allowed = byte >= 32 || byte == 27 || byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t' || byte == 7;
-    if (c1 || !allowed) found += "byte " + std::to_string(byte) + " at " + std::to_string(i) + "\n";
-  }
-  return found;
-}
-
 TEST(ConsoleScreen, EveryCodeShowsAsItsGlyphWithNoControlCodeSent) {
   ScopedSession s(driver("glyphs"));
   ScreenGrid expected = glyph_screen();
@@ -76,7 +62,7 @@ TEST(ConsoleScreen, EveryCodeShowsAsItsGlyphWithNoControlCodeSent) {
   EXPECT_EQ(await_exit(s), 0);
   EXPECT_EQ(bells_rung(s), 1);
   EXPECT_EQ(std::count(output_bytes(s).begin(), output_bytes(s).end(), '\a'), 1);
-  EXPECT_EQ(stray_controls(output_bytes(s)), "");
+  EXPECT_EQ(stray_control_codes(output_bytes(s), true), "");
   EXPECT_TRUE(modes_restored(s));
 }
 

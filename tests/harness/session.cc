@@ -16,8 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "tests/harness/decode.h"
@@ -115,17 +116,42 @@ void prepare_launch(const SessionOptions& options, Launch& launch) {
   _exit(127);
 }
 
-// Waits for `pid` until the deadline, then kills it; its wait status, or -1
-// when it had to be killed.
-int wait_or_kill(pid_t pid, Clock::time_point deadline, bool (*keep_reading)(void*), void* reader) {
+// Waits for `pid` until the deadline, reading its output meanwhile so it never
+// blocks on a full pipe, then kills it; its wait status, or -1 when it had to
+// be killed. `read_step` reads for up to a step and says whether anything came.
+int wait_or_kill(pid_t pid, Clock::time_point deadline, const std::function<bool()>& read_step) {
   int status = 0;
   while (Clock::now() < deadline) {
     if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    if (!keep_reading(reader)) poll(nullptr, 0, READ_STEP_MS);
+    if (!read_step()) poll(nullptr, 0, READ_STEP_MS);
   }
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   return -1;
+}
+
+// Standard output and error of a run without a terminal, read as they come.
+struct Capture {
+  pollfd fds[2];
+  std::string* texts[2];
+};
+
+// Reads what is ready within a step; false when nothing was (or both ended).
+bool read_capture(Capture& capture) {
+  if (poll(capture.fds, 2, READ_STEP_MS) <= 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    pollfd& pipe = capture.fds[i];
+    if (pipe.fd < 0 || !(pipe.revents & (POLLIN | POLLHUP))) continue;
+    char buffer[4096];
+    ssize_t n = read(pipe.fd, buffer, sizeof buffer);
+    if (n > 0) {
+      capture.texts[i]->append(buffer, static_cast<size_t>(n));
+    } else {
+      close(pipe.fd);
+      pipe.fd = -1;
+    }
+  }
+  return true;
 }
 
 std::vector<std::string> read_lines(const fs::path& path) {
@@ -202,8 +228,6 @@ void drain(Session* s) {
   }
 }
 
-bool read_a_step(void* session) { return read_output(static_cast<Session*>(session), READ_STEP_MS); }
-
 bool has_ended(Session* s) {
   if (!s->ended && waitpid(s->pid, &s->status, WNOHANG) == s->pid) s->ended = true;
   return s->ended;
@@ -243,7 +267,8 @@ std::string termios_difference(const termios& before, const termios& after) {
 }  // namespace
 
 Session* start_session(const SessionOptions& options) {
-  Session* s = new Session;
+  std::unique_ptr<Session> owner(new Session);
+  Session* s = owner.get();
   s->dir = prepare_folder(options);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -261,7 +286,7 @@ Session* start_session(const SessionOptions& options) {
     if (login_tty(s->slave) != 0) _exit(127);
     exec_in_folder(s->dir, launch);
   }
-  return s;
+  return owner.release();
 }
 
 void end_session(Session* s) {
@@ -333,7 +358,7 @@ void settle(Session* s, int quiet_ms) {
 
 int await_exit(Session* s) {
   if (!has_ended(s)) {
-    s->status = wait_or_kill(s->pid, Clock::now() + PATIENCE, read_a_step, s);
+    s->status = wait_or_kill(s->pid, Clock::now() + PATIENCE, [s] { return read_output(s, READ_STEP_MS); });
     s->ended = true;
   }
   drain(s);
@@ -389,31 +414,12 @@ PlainRun run_without_terminal(const SessionOptions& options) {
   close(err[1]);
 
   PlainRun run;
-  struct Pipes {
-    pollfd fds[2];
-    std::string* texts[2];
-  } pipes{{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}, {&run.out, &run.err}};
-  auto read_pipes = [](void* state) {
-    Pipes* p = static_cast<Pipes*>(state);
-    if (poll(p->fds, 2, READ_STEP_MS) <= 0) return false;
-    for (int i = 0; i < 2; ++i) {
-      if (p->fds[i].fd < 0 || !(p->fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buffer[4096];
-      ssize_t n = read(p->fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        p->texts[i]->append(buffer, static_cast<size_t>(n));
-      } else {
-        close(p->fds[i].fd);
-        p->fds[i].fd = -1;
-      }
-    }
-    return true;
-  };
-  run.status = wait_or_kill(pid, Clock::now() + PATIENCE, read_pipes, &pipes);
-  while (pipes.fds[0].fd >= 0 || pipes.fds[1].fd >= 0)
-    if (!read_pipes(&pipes)) break;
-  for (pollfd& p : pipes.fds)
-    if (p.fd >= 0) close(p.fd);
+  Capture capture{{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}, {&run.out, &run.err}};
+  run.status = wait_or_kill(pid, Clock::now() + PATIENCE, [&] { return read_capture(capture); });
+  while ((capture.fds[0].fd >= 0 || capture.fds[1].fd >= 0) && read_capture(capture)) {
+  }
+  for (pollfd& pipe : capture.fds)
+    if (pipe.fd >= 0) close(pipe.fd);
   run.menu_args = read_lines(fs::path(dir) / "ardel.args");
   std::error_code ignored;
   fs::remove_all(dir, ignored);

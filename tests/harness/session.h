@@ -100,6 +100,11 @@ int await_exit(Session* session);
 const std::string& output_bytes(const Session* session);
 // How many times the terminal rang its bell.
 int bells_rung(const Session* session);
+// Control codes in a program's output that a terminal library never sends of
+// its own accord, so they came from the data: C0 bytes other than ESC (which
+// leads sequences), CR, LF, BS and TAB; DEL; UTF-8 encoded C1 controls. BEL
+// is one too unless `bells_allowed`. Empty when there are none.
+std::string stray_control_codes(const std::string& output, bool bells_allowed = false);
 
 // The arguments ardel.exe was started with, argv[0] first; empty when it was
 // not started. Waits for the program to end first.

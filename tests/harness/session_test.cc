@@ -162,6 +162,22 @@ TEST(Session, BellsCountOnlyRealBells) {
   end_session(s);
 }
 
+TEST(Session, StrayControlCodesAreFound) {
+  struct Case {
+    std::string output;
+    bool bells_allowed;
+    const char* found;
+  } cases[] = {
+      {"\x1b[1;1H\x1b[33mA\r\n\b\tB\xE2\x95\x94", false, ""},
+      {"a\x07", false, "byte 7 at 1\n"},
+      {"a\x07", true, ""},
+      {std::string("\x00\x0e", 2), false, "byte 0 at 0\nbyte 14 at 1\n"},
+      {"\x7f", false, "byte 127 at 0\n"},
+      {"\xC2\x9B" "2J\xC2\xA2", false, "byte 194 at 0\n"},  // CSI as UTF-8; the cent sign is fine
+  };
+  for (const Case& c : cases) EXPECT_EQ(stray_control_codes(c.output, c.bells_allowed), c.found) << c.output;
+}
+
 TEST(Session, TerminalModesLeftChangedAreReported) {
   struct Case {
     const char* script;
