@@ -118,7 +118,7 @@ std::string_view trim_left(std::string_view s) {
   return s;
 }
 
-struct Parser {
+struct ParseState {
   english* table = nullptr;
   std::vector<SourceError> errors;
   int line_number = 0;
@@ -126,100 +126,69 @@ struct Parser {
   bool bad_header = false;
   int record_line[FORM_RECORDS] = {};  // where each record's header was
   bool field_seen[FORM_RECORDS][FIELD_COUNT] = {};
-
-  void fail(std::string message) { errors.push_back({line_number, std::move(message)}); }
-
-  void header(std::string_view rest) {
-    size_t colon = rest.find(':');
-    std::string_view number = rest.substr(0, colon);
-    std::string_view name = colon == rest.npos ? "" : trim_left(rest.substr(colon + 1));
-    while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
-    record = -1;
-    bad_header = true;
-    int index = record_index(number);
-    if (index < 0) {
-      fail("unknown record '" + std::string(number) + "': records are 0 to 14");
-      return;
-    }
-    if (!name.empty() && name != TENSE_NAMES[index]) {
-      fail("record " + std::to_string(index) + " is the " + TENSE_NAMES[index] + ", not '" +
-           std::string(name) + "'");
-      return;
-    }
-    if (record_line[index]) {
-      fail("record " + std::to_string(index) + " is given twice (first on line " +
-           std::to_string(record_line[index]) + ")");
-      return;
-    }
-    record_line[index] = line_number;
-    record = index;
-    bad_header = false;
-  }
-
-  void field_line(std::string_view line, size_t colon) {
-    std::string_view name = line.substr(0, colon);
-    bool full = name.ends_with("[72]");
-    if (full) name.remove_suffix(4);
-    int index = field_index(name);
-    if (index < 0) {
-      fail("unknown field '" + std::string(line.substr(0, colon)) +
-           "': fields are form1a, form1b, form2a, form2b, form3a and form3b");
-      return;
-    }
-    if (record < 0) {
-      // Under a header in error the fields have no record; that error covers them.
-      if (!bad_header) fail(std::string(name) + " comes before any 'record N: tense' line");
-      return;
-    }
-    if (field_seen[record][index]) {
-      fail(std::string(name) + " of record " + std::to_string(record) + " is given twice");
-      return;
-    }
-    field_seen[record][index] = true;
-    std::string_view text = line.substr(colon + 1);
-    if (text.starts_with(' ')) text.remove_prefix(1);
-    std::string error;
-    std::string bytes = field_bytes(text, error);
-    if (!error.empty()) return fail(error);
-    if (full && bytes.size() != FIELD_BYTES)
-      return fail(std::string(name) + "[72] must be exactly 72 bytes, not " + std::to_string(bytes.size()));
-    if (!full && bytes.size() > FIELD_BYTES - 1)
-      return fail(std::string(name) + " is " + std::to_string(bytes.size()) +
-                  " bytes: a field holds at most 71");
-    std::memcpy(table[record].*FIELD_NAMES[index].field, bytes.data(), bytes.size());
-  }
-
-  void parse_line(std::string_view line) {
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    std::string_view content = trim_left(line);
-    if (content.empty() || content.front() == '#') return;
-    if (content.starts_with("record ")) return header(content.substr(7));
-    size_t colon = content.find(':');
-    if (colon == content.npos) {
-      fail("expected 'record N: tense', 'formXY: text' or a '#' comment");
-      return;
-    }
-    field_line(content, colon);
-  }
 };
-}  // namespace
 
-std::vector<SourceError> compile_source(const std::string& source, english table[FORM_RECORDS]) {
-  std::memset(table, 0, FORMS_FILE_BYTES);
-  Parser parser;
-  parser.table = table;
-  std::string_view rest = source;
-  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // a byte order mark
-  while (!rest.empty()) {
-    ++parser.line_number;
-    size_t end = rest.find('\n');
-    parser.parse_line(rest.substr(0, end));
-    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
-  }
-  return parser.errors;
+void fail(ParseState& state, std::string message) {
+  state.errors.push_back({state.line_number, std::move(message)});
 }
 
-namespace {
+void parse_header(ParseState& state, std::string_view rest) {
+  size_t colon = rest.find(':');
+  std::string_view number = rest.substr(0, colon);
+  std::string_view name = colon == rest.npos ? "" : trim_left(rest.substr(colon + 1));
+  while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+  state.record = -1;
+  state.bad_header = true;
+  int index = record_index(number);
+  if (index < 0) return fail(state, "unknown record '" + std::string(number) + "': records are 0 to 14");
+  if (!name.empty() && name != TENSE_NAMES[index])
+    return fail(state, "record " + std::to_string(index) + " is the " + TENSE_NAMES[index] + ", not '" +
+                           std::string(name) + "'");
+  if (state.record_line[index])
+    return fail(state, "record " + std::to_string(index) + " is given twice (first on line " +
+                           std::to_string(state.record_line[index]) + ")");
+  state.record_line[index] = state.line_number;
+  state.record = index;
+  state.bad_header = false;
+}
+
+void parse_field(ParseState& state, std::string_view line, size_t colon) {
+  std::string_view name = line.substr(0, colon);
+  bool full = name.ends_with("[72]");
+  if (full) name.remove_suffix(4);
+  int index = field_index(name);
+  if (index < 0)
+    return fail(state, "unknown field '" + std::string(line.substr(0, colon)) +
+                           "': fields are form1a, form1b, form2a, form2b, form3a and form3b");
+  if (state.record < 0) {
+    // Under a header in error the fields have no record; that error covers them.
+    if (!state.bad_header) fail(state, std::string(name) + " comes before any 'record N: tense' line");
+    return;
+  }
+  if (state.field_seen[state.record][index])
+    return fail(state, std::string(name) + " of record " + std::to_string(state.record) + " is given twice");
+  state.field_seen[state.record][index] = true;
+  std::string_view text = line.substr(colon + 1);
+  if (text.starts_with(' ')) text.remove_prefix(1);
+  std::string error;
+  std::string bytes = field_bytes(text, error);
+  if (!error.empty()) return fail(state, error);
+  if (full && bytes.size() != FIELD_BYTES)
+    return fail(state, std::string(name) + "[72] must be exactly 72 bytes, not " + std::to_string(bytes.size()));
+  if (!full && bytes.size() > FIELD_BYTES - 1)
+    return fail(state, std::string(name) + " is " + std::to_string(bytes.size()) + " bytes: a field holds at most 71");
+  std::memcpy(state.table[state.record].*FIELD_NAMES[index].field, bytes.data(), bytes.size());
+}
+
+void parse_line(ParseState& state, std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  std::string_view content = trim_left(line);
+  if (content.empty() || content.front() == '#') return;
+  if (content.starts_with("record ")) return parse_header(state, content.substr(7));
+  size_t colon = content.find(':');
+  if (colon == content.npos) return fail(state, "expected 'record N: tense', 'formXY: text' or a '#' comment");
+  parse_field(state, content, colon);
+}
 void append_field_text(std::string& out, const char* text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     unsigned char b = text[i];
@@ -238,6 +207,21 @@ void append_field_text(std::string& out, const char* text, size_t length) {
   }
 }
 }  // namespace
+
+std::vector<SourceError> compile_source(const std::string& source, english table[FORM_RECORDS]) {
+  std::memset(table, 0, FORMS_FILE_BYTES);
+  ParseState state;
+  state.table = table;
+  std::string_view rest = source;
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // a byte order mark
+  while (!rest.empty()) {
+    ++state.line_number;
+    size_t end = rest.find('\n');
+    parse_line(state, rest.substr(0, end));
+    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return state.errors;
+}
 
 std::string dump_source(const english table[FORM_RECORDS]) {
   std::string out;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,13 +14,6 @@
 #include "tiempora/test_support.h"
 
 namespace {
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string table_bytes(const english* table) {
   return std::string(reinterpret_cast<const char*>(table), FORMS_FILE_BYTES);
 }

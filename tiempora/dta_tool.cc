@@ -75,7 +75,7 @@ bool write_data(const char* out, const english table[FORM_RECORDS], int& error) 
     if (n <= 0) break;
     done += n;
   }
-  error = done == FORMS_FILE_BYTES ? 0 : errno;
+  error = done == FORMS_FILE_BYTES ? 0 : errno ? errno : EIO;
   if (!error && fchmod(fd, 0666 & ~mask) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
   if (!error && std::rename(temp.c_str(), out) != 0) error = errno;

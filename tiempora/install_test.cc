@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/harness/screen_assert.h"
@@ -15,13 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 class Installed : public testing::Test {
  protected:
   void SetUp() override {
@@ -58,9 +49,7 @@ TEST_F(Installed, LauncherRunsTheViewerInThePackageFolder) {
   ScopedSession s(options);
   ASSERT_TRUE(screen_shown(s, intro_1_screen()));
   type_bytes(s, "\r\rd");
-  std::string data = read_file(TIEMPORA_DTA_PATH);
-  RecordTexts future = {data.substr(3 * 432, 72).c_str(), data.substr(3 * 432 + 72, 72).c_str()};
-  EXPECT_TRUE(screen_shown(s, form_screen('D', future)));
+  EXPECT_TRUE(screen_shown(s, form_screen('D', record_texts(read_file(TIEMPORA_DTA_PATH), 3))));
   type_bytes(s, "\r\x1b");
   int status = await_exit(s);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -281,6 +281,15 @@ std::string data_file(const std::vector<RecordTexts>& records) {
   return bytes;
 }
 
+RecordTexts record_texts(const std::string& data, int record) {
+  RecordTexts texts;
+  for (int field = 0; field < 6; ++field) {
+    std::string bytes = data.substr(record * 432 + field * 72, 72);
+    texts.push_back(bytes.substr(0, bytes.find('\0')));
+  }
+  return texts;
+}
+
 std::vector<RecordTexts> full_fixture() {
   const char* names[] = {"1a", "1b", "2a", "2b", "3a", "3b"};
   std::vector<RecordTexts> records(15);
@@ -326,3 +335,10 @@ HandOffs run_viewer_extended(const std::string& before, int scan, const std::str
 }
 
 ScreenGrid current_grid() { return grid_from_cells(screen_cells(), screen_rows()); }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}

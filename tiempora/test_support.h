@@ -41,6 +41,8 @@ ScreenGrid menu_over(ScreenGrid before);
 // A tiempora.dta: the records' texts, each field zero-padded to 72 bytes;
 // `records` may hold more or fewer than 15.
 std::string data_file(const std::vector<RecordTexts>& records);
+// The texts of one record of a tiempora.dta, each up to its NUL.
+RecordTexts record_texts(const std::string& data, int record);
 // Fifteen records, every field a distinctive text of the full 71 characters
 // ("R07 form2b 0123...!").
 std::vector<RecordTexts> full_fixture();
@@ -71,3 +73,6 @@ HandOffs run_viewer(const std::string& keys, Exec exec, int* status = nullptr);
 HandOffs run_viewer_extended(const std::string& before, int scan, const std::string& after, Exec exec);
 
 ScreenGrid current_grid();
+
+// A file's bytes; empty when it cannot be read.
+std::string read_file(const std::string& path);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,22 +14,7 @@ using Args = std::vector<std::string>;
 const Args SECTION = {"ardel.exe", "ardel.exe", "two"};
 const Args PLAIN = {"ardel.exe", "ardel.exe"};
 
-std::string shipped_data() {
-  std::ifstream in(TIEMPORA_DTA_PATH, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The texts of one record of a tiempora.dta, each up to its NUL.
-RecordTexts record_texts(const std::string& data, int record) {
-  RecordTexts texts;
-  for (int field = 0; field < 6; ++field) {
-    std::string bytes = data.substr(record * 432 + field * 72, 72);
-    texts.push_back(bytes.substr(0, bytes.find('\0')));
-  }
-  return texts;
-}
+std::string shipped_data() { return read_file(TIEMPORA_DTA_PATH); }
 
 SessionOptions viewer(bool with_menu_program = true) {
   SessionOptions options;
