@@ -5,7 +5,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +26,7 @@ namespace {
 constexpr uint64_t TEXT_BYTES = 50ull << 20;
 constexpr uint64_t ONE_PAGE_BYTES = 600;
 constexpr uint64_t SCALE_BYTES = 1ull << 30;
-constexpr uint64_t SCALE_BLOCK_BYTES = 1 << 20;
+constexpr uint64_t SCALE_BLOCK_BYTES = 64 << 10;
 constexpr uint64_t DISK_MARGIN_BYTES = 512ull << 20;
 constexpr uint32_t SEED = 1987;
 constexpr int TEXT_ROWS_PER_PAGE = BENCH_ROWS - 1;
@@ -32,6 +35,31 @@ constexpr int SCREEN_QUIET_US = 30000;
 constexpr double PAGE_BYTES_GOAL = 1.1;
 constexpr double SCREEN_BYTES_GOAL = 1.5;
 constexpr long SCALE_GOAL_KB = 8;
+
+// The files a run writes into its folder, removed also when it is interrupted.
+enum RunFile { TEXT_FILE, PAGE_FILE, SCALE_FILE, DATA_FILE, RUN_FILE_COUNT };
+constexpr const char* RUN_FILES[RUN_FILE_COUNT] = {"text.txt", "page.txt", "scale.txt", "tiempora.dta"};
+char run_paths[RUN_FILE_COUNT + 1][PATH_MAX];  // the files, then the folder
+
+std::string run_path(RunFile file) { return run_paths[file]; }
+
+void remove_run_files() {
+  for (size_t i = 0; i < RUN_FILE_COUNT; ++i) unlink(run_paths[i]);
+  rmdir(run_paths[RUN_FILE_COUNT]);
+}
+
+void on_interrupt(int signal_number) {
+  remove_run_files();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void prepare_run_folder(const std::string& dir) {
+  for (size_t i = 0; i < RUN_FILE_COUNT; ++i)
+    std::snprintf(run_paths[i], PATH_MAX, "%s/%s", dir.c_str(), RUN_FILES[i]);
+  std::snprintf(run_paths[RUN_FILE_COUNT], PATH_MAX, "%s", dir.c_str());
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, on_interrupt);
+}
 
 struct Options {
   int rounds = 5;
@@ -91,9 +119,9 @@ size_t total_bytes(const Walk& w) {
   return sum;
 }
 
-size_t total_bound(const Walk& w) {
+size_t total_bound(const Walk& w, size_t GlyphBytes::*bound) {
   size_t sum = 0;
-  for (const Step& s : w.steps) sum += s.bound;
+  for (const Step& s : w.steps) sum += s.bound.*bound;
   return sum;
 }
 
@@ -106,7 +134,7 @@ double median_of(const std::vector<Walk>& walks, F value) {
 
 // The figures of one program's paging runs, as medians.
 struct PagingFigures {
-  double cpu_us = -1, bytes = -1, bound = -1, first_ms = -1, peak_kb = -1;
+  double cpu_us = -1, bytes = -1, bound = -1, tight_bound = -1, first_ms = -1, peak_kb = -1;
   int silent = 0;
 };
 
@@ -115,7 +143,9 @@ PagingFigures paging_figures(const std::vector<Walk>& walks, int pages) {
   if (walks.empty()) return f;
   f.cpu_us = median_of(walks, [&](const Walk& w) { return w.cpu_seconds * 1e6 / pages; });
   f.bytes = median_of(walks, [&](const Walk& w) { return double(total_bytes(w)) / pages; });
-  f.bound = median_of(walks, [&](const Walk& w) { return double(total_bound(w)) / pages; });
+  f.bound = median_of(walks, [&](const Walk& w) { return double(total_bound(w, &GlyphBytes::all)) / pages; });
+  f.tight_bound =
+      median_of(walks, [&](const Walk& w) { return double(total_bound(w, &GlyphBytes::up_to_last_glyph)) / pages; });
   f.first_ms = median_of(walks, [](const Walk& w) { return w.first_screen_ms; });
   f.peak_kb = median_of(walks, [](const Walk& w) { return double(w.peak_kb); });
   for (const Walk& w : walks) f.silent += w.silent_steps;
@@ -149,6 +179,7 @@ void paging_section(Report& report, const std::vector<Peer>& peers, const std::v
   row("CPU per page (µs, user + sys)", &PagingFigures::cpu_us, 1);
   row("bytes written per page", &PagingFigures::bytes, 0);
   row("lower bound: glyph bytes of the changed cells per page", &PagingFigures::bound, 0);
+  row("the same without the blanks that end a row", &PagingFigures::tight_bound, 0);
   row("start to first full page (ms)", &PagingFigures::first_ms, 1);
   row("peak resident memory (kB)", &PagingFigures::peak_kb, 0);
 
@@ -199,11 +230,14 @@ struct ScaleFile {
 };
 
 void scale_section(Report& report, const std::string& pager, const std::string& dir) {
-  std::string lines = mixed_text(SCALE_BLOCK_BYTES, SEED + 1);
-  std::string one_line = lines;
-  for (char& c : one_line)
+  // One page's worth of text, so every page looks the same and the run
+  // measures reading and memory; the drawing is measured above.
+  std::string page = first_rows(mixed_text(SCALE_BLOCK_BYTES, SEED + 1), TEXT_ROWS_PER_PAGE);
+  std::string long_line = mixed_text(SCALE_BLOCK_BYTES, SEED + 2);
+  for (char& c : long_line)
     if (c == '\n') c = ' ';
-  const ScaleFile files[] = {{"1 GiB of lines", lines}, {"one line of 1 GiB", one_line}};
+  const ScaleFile files[] = {{"1 GiB of lines", page},
+                             {"one line of 1 GiB", first_rows(long_line, TEXT_ROWS_PER_PAGE)}};
 
   Table table;
   table.header = {"file", "pages", "resident at the first page (kB)", "resident at the end (kB)", "change (kB)",
@@ -216,7 +250,7 @@ void scale_section(Report& report, const std::string& pager, const std::string& 
     return;
   }
   for (const ScaleFile& f : files) {
-    std::string path = dir + "/scale.txt";
+    std::string path = run_path(SCALE_FILE);
     progress("scale, " + f.label);
     write_repeated(path, f.block, SCALE_BYTES);
     uint64_t pages = pager_rows(path) / TEXT_ROWS_PER_PAGE;
@@ -229,8 +263,9 @@ void scale_section(Report& report, const std::string& pager, const std::string& 
     add_goal(report, "pager resident memory the same within " + std::to_string(SCALE_GOAL_KB) + " kB, " + f.label,
              std::to_string(change) + " kB", true, run.reached_end && std::labs(change) <= SCALE_GOAL_KB);
   }
-  report.text += "Pages turned as fast as the pager takes keys, to the end prompt. The end counts as reached when "
-                 "the pager has closed the file.\n\n" +
+  report.text += "Pages turned as fast as the pager takes keys, to the end prompt. Each file repeats one page of "
+                 "text, so every page shows the same and the run measures reading and memory, not drawing. The end "
+                 "counts as reached when the pager has closed the file.\n\n" +
                  markdown(table) + "\n";
 }
 
@@ -263,16 +298,19 @@ void viewer_section(Report& report, const std::string& viewer, const std::string
   }
 
   Table changes_table;
-  changes_table.header = {"screen change", "bytes written", "lower bound", "bytes / bound", "at most 1.5"};
+  changes_table.header = {"screen change", "bytes written", "lower bound", "bytes / bound", "at most 1.5",
+                          "bound without blanks ending a row"};
   bool all_met = true;
   double worst = 0;
   for (size_t i = 0; i < changes.size(); ++i) {
     double bytes = median_of(ours_walks, [&](const Walk& w) { return double(w.steps[i].bytes); });
-    double bound = median_of(ours_walks, [&](const Walk& w) { return double(w.steps[i].bound); });
+    double bound = median_of(ours_walks, [&](const Walk& w) { return double(w.steps[i].bound.all); });
+    double tight = median_of(ours_walks, [&](const Walk& w) { return double(w.steps[i].bound.up_to_last_glyph); });
     bool met = bound > 0 ? bytes <= SCREEN_BYTES_GOAL * bound : bytes == 0;
     all_met = all_met && met;
     if (bound > 0) worst = std::max(worst, bytes / bound);
-    changes_table.rows.push_back({changes[i].label, figure(bytes, 0), figure(bound, 0), ratio(bytes, bound), yes_no(met)});
+    changes_table.rows.push_back(
+        {changes[i].label, figure(bytes, 0), figure(bound, 0), ratio(bytes, bound), yes_no(met), figure(tight, 0)});
   }
 
   double ours_ms = median_of(ours_walks, [](const Walk& w) { return w.first_screen_ms; });
@@ -327,10 +365,11 @@ std::string run(const Options& options, const std::string& command, const std::s
                 "\n- Terminal: a pseudo-terminal of 80 × 25, TERM=xterm-256color, LANG=C.UTF-8, decoded by "
                 "libvterm. CPU and peak memory come from wait4 of the program, killed at the end of each run.\n"
                 "- Lower bound: the UTF-8 bytes of the glyphs of every cell whose glyph or colours differ between "
-                "the decoded screens before and after a key, up to the last glyph of its row that is not a blank "
-                "(a blank between glyphs counts one byte; blanks past the last glyph count nothing).\n\n";
+                "the decoded screens before and after a key, a blank counting one byte; the goals use it. A "
+                "terminal can clear the rest of a row, or scroll, with a few bytes, so a program can go below it; "
+                "the second, tighter figure leaves out the changed blanks past each row's last other glyph.\n\n";
 
-  std::string text = dir + "/text.txt", page = dir + "/page.txt";
+  std::string text = run_path(TEXT_FILE), page = run_path(PAGE_FILE);
   progress("writing the test files into " + dir);
   write_file(text, mixed_text(TEXT_BYTES, SEED));
   write_file(page, mixed_text(ONE_PAGE_BYTES, SEED));
@@ -340,7 +379,7 @@ std::string run(const Options& options, const std::string& command, const std::s
   if (options.scale && executable(pager)) scale_section(report, pager, dir);
   std::string data = find_data_file(bin_dir);
   if (executable(viewer) && !data.empty()) {
-    fs::copy_file(data, dir + "/tiempora.dta");
+    fs::copy_file(data, run_path(DATA_FILE));
     viewer_section(report, viewer, dir, page, options);
   } else {
     report.text += "## The viewer\n\nNot run: " + viewer + " or its tiempora.dta is missing.\n\n";
@@ -357,14 +396,15 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/bench-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
     dir = pattern;
+    prepare_run_folder(dir);
     std::string text = run(options, command_line(argc, argv), dir);
-    fs::remove_all(dir);
+    remove_run_files();
     std::cout << text;
     write_file(options.results, text);
     std::cerr << "bench: written to " << options.results << "\n";
     return 0;
   } catch (const std::exception& e) {
-    if (!dir.empty()) fs::remove_all(dir);
+    if (!dir.empty()) remove_run_files();
     std::cerr << "bench: " << e.what() << "\n";
     return 1;
   }

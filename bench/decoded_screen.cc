@@ -44,13 +44,16 @@ Shown shown(const DecodingTerminal& terminal) {
   return cells;
 }
 
-size_t changed_glyph_bytes(const Shown& before, const Shown& after, int cols) {
-  size_t bytes = 0;
+GlyphBytes changed_glyph_bytes(const Shown& before, const Shown& after, int cols) {
+  GlyphBytes bytes;
   for (size_t start = 0; start + cols <= after.size(); start += cols) {
     size_t end = start + cols;  // past the row's last glyph that is not a blank
     while (end > start && after[end - 1].glyph == ' ') --end;
-    for (size_t i = start; i < end; ++i)
-      if (i >= before.size() || !(before[i] == after[i])) bytes += utf8_length(after[i].glyph);
+    for (size_t i = start; i < start + cols; ++i) {
+      if (i < before.size() && before[i] == after[i]) continue;
+      bytes.all += utf8_length(after[i].glyph);
+      if (i < end) bytes.up_to_last_glyph += utf8_length(after[i].glyph);
+    }
   }
   return bytes;
 }

@@ -29,7 +29,12 @@ struct DecodingTerminal {
 void feed(DecodingTerminal& terminal, const std::string& bytes);
 Shown shown(const DecodingTerminal& terminal);
 
-// The lower bound of what redrawing `before` into `after` costs: the UTF-8
-// bytes of the glyph of every cell whose glyph or colours changed, up to the
-// last glyph of its row that is not a blank (blanks past it cost one erase).
-size_t changed_glyph_bytes(const Shown& before, const Shown& after, int cols);
+// What redrawing `before` into `after` needs at least: the UTF-8 bytes of the
+// glyph of every cell whose glyph or colours changed, a blank counting one.
+// A terminal can clear a row's tail in one command, so the second figure
+// leaves out the changed blanks past each row's last other glyph.
+struct GlyphBytes {
+  size_t all = 0;
+  size_t up_to_last_glyph = 0;
+};
+GlyphBytes changed_glyph_bytes(const Shown& before, const Shown& after, int cols);

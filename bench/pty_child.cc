@@ -72,6 +72,7 @@ PtyChild start_in_pty(const std::vector<std::string>& argv, const std::vector<st
   child.pid = forkpty(&child.master, nullptr, nullptr, &size);
   if (child.pid < 0) throw std::runtime_error("forkpty failed");
   if (child.pid == 0) {
+    close_range(3, ~0U, 0);
     if (chdir(dir.c_str()) == 0) execve(args[0], args.data(), envp.data());
     _exit(127);
   }

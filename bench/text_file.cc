@@ -48,6 +48,17 @@ std::string mixed_text(uint64_t bytes, uint32_t seed) {
   return text;
 }
 
+std::string first_rows(const std::string& text, uint64_t rows) {
+  size_t at = 0;
+  for (int in_row = 0; at < text.size() && rows > 0; ++at) {
+    if (text[at] == '\n' || ++in_row == ROW_CHARS) {
+      --rows;
+      in_row = 0;
+    }
+  }
+  return text.substr(0, at);
+}
+
 void write_repeated(const std::string& path, const std::string& block, uint64_t bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (uint64_t written = 0; written < bytes; written += block.size())

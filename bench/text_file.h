@@ -9,6 +9,9 @@
 // and some tabs; `bytes` long, ending with a newline.
 std::string mixed_text(uint64_t bytes, uint32_t seed);
 
+// The bytes of the first `rows` screen rows of `text` (see pager_rows).
+std::string first_rows(const std::string& text, uint64_t rows);
+
 // Writes `block` again and again until the file is `bytes` long.
 void write_repeated(const std::string& path, const std::string& block, uint64_t bytes);
 

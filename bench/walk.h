@@ -18,8 +18,8 @@ struct Scene {
 };
 
 struct Step {
-  size_t bytes;  // written to the terminal after the key
-  size_t bound;  // the glyph bytes of the cells that changed
+  size_t bytes;       // written to the terminal after the key
+  GlyphBytes bound;   // the glyph bytes of the cells that changed
 };
 
 struct Walk {
