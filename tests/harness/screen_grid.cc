@@ -5,9 +5,15 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace {
 constexpr int MAX_LISTED_CELLS = 40;
+
+char32_t utf8_or_replacement(const std::string& text, size_t& at) {
+  char32_t ch = next_utf8(text, at);
+  return ch == NOT_UTF8 ? U'\uFFFD' : ch;
+}
 
 size_t cell_index(int column, int row) {
   return static_cast<size_t>(row - 1) * SCREEN_COLS + static_cast<size_t>(column - 1);
@@ -24,45 +30,9 @@ void put_glyph(ScreenGrid& grid, int* column, int* row, char32_t glyph, uint8_t 
   }
 }
 
-void append_utf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | ch >> 6);
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | ch >> 12);
-    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | ch >> 18);
-    out += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
 
 // Decodes the code point at text[*i] and moves past it; a malformed sequence
 // becomes U+FFFD for its first byte.
-char32_t next_code_point(const std::string& text, size_t* i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(*i);
-  int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || *i + length > text.size()) {
-    ++*i;
-    return U'\uFFFD';
-  }
-  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(*i + k) & 0xC0) != 0x80) {
-      ++*i;
-      return U'\uFFFD';
-    }
-    ch = ch << 6 | (byte(*i + k) & 0x3F);
-  }
-  *i += length;
-  return ch;
-}
 
 std::string colour_text(const GridCell& cell) {
   std::string fg = cell.unmapped & FOREGROUND_DEFAULT ? "default"
@@ -95,8 +65,8 @@ std::string screen_text(const ScreenGrid& grid, const std::vector<bool>& marked)
 }
 }  // namespace
 
-GridCell& ScreenGrid::at(int column, int row) { return cells[cell_index(column, row)]; }
-const GridCell& ScreenGrid::at(int column, int row) const { return cells[cell_index(column, row)]; }
+GridCell& ScreenGrid::at(int column, int row) { return cells.at(cell_index(column, row)); }
+const GridCell& ScreenGrid::at(int column, int row) const { return cells.at(cell_index(column, row)); }
 
 ScreenGrid blank_grid(int rows, uint8_t attribute) {
   ScreenGrid grid;
@@ -110,7 +80,7 @@ void put_cp437(ScreenGrid& grid, int column, int row, const std::string& bytes, 
 }
 
 void put_utf8(ScreenGrid& grid, int column, int row, const std::string& text, uint8_t attribute) {
-  for (size_t i = 0; i < text.size();) put_glyph(grid, &column, &row, next_code_point(text, &i), attribute);
+  for (size_t i = 0; i < text.size();) put_glyph(grid, &column, &row, utf8_or_replacement(text, i), attribute);
 }
 
 void fill_rect(ScreenGrid& grid, int c1, int r1, int c2, int r2, char32_t glyph, uint8_t attribute) {

@@ -27,7 +27,7 @@ struct GridCell {
 struct ScreenGrid {
   int rows = 25;
   std::vector<GridCell> cells;  // rows * 80, row by row
-  GridCell& at(int column, int row);  // 1-based
+  GridCell& at(int column, int row);  // 1-based; throws outside the grid
   const GridCell& at(int column, int row) const;
   bool operator==(const ScreenGrid&) const = default;
 };
