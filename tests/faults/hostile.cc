@@ -16,12 +16,12 @@ const char* const SEQUENCES[] = {
 };
 constexpr size_t SEQUENCE_COUNT = sizeof SEQUENCES / sizeof SEQUENCES[0];
 
-uint8_t random_byte(std::mt19937& random, bool end_of_file_byte) {
+uint8_t random_byte(std::mt19937& random, bool with_byte_26) {
   uint8_t b = static_cast<uint8_t>(random());
-  return b == 26 && !end_of_file_byte ? 27 : b;
+  return b == 26 && !with_byte_26 ? 27 : b;
 }
 
-void append_segment(std::string& out, std::mt19937& random, bool end_of_file_byte) {
+void append_segment(std::string& out, std::mt19937& random, bool with_byte_26) {
   switch (random() % 8) {
     case 0:
       out.append(1 + random() % 40, '\x1b');
@@ -36,11 +36,9 @@ void append_segment(std::string& out, std::mt19937& random, bool end_of_file_byt
     case 4:
       out += "\r\n\t\r\n\r\r\n"[random() % 8];
       break;
-    case 5:
-      if (end_of_file_byte && random() % 16 == 0) out += '\x1a';
-      break;
     default:
-      for (int n = 1 + static_cast<int>(random() % 24); n > 0; --n) out += static_cast<char>(random_byte(random, end_of_file_byte));
+      for (int n = 1 + static_cast<int>(random() % 24); n > 0; --n)
+        out += static_cast<char>(random_byte(random, with_byte_26));
   }
 }
 
@@ -64,9 +62,9 @@ size_t utf8_length(const std::string& s, size_t at, uint32_t* code_point) {
 std::string at_offset(const char* what, size_t at) { return std::string(what) + " at byte " + std::to_string(at); }
 }  // namespace
 
-std::string hostile_bytes(std::mt19937& random, size_t length, bool end_of_file_byte) {
+std::string hostile_bytes(std::mt19937& random, size_t length, bool with_byte_26) {
   std::string out;
-  while (out.size() < length) append_segment(out, random, end_of_file_byte);
+  while (out.size() < length) append_segment(out, random, with_byte_26);
   out.resize(length);
   return out;
 }

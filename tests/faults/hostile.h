@@ -10,8 +10,8 @@
 
 // Random bytes: every value, with long runs of Escape, CSI, OSC and DCS
 // sequences (7-bit and 8-bit), C1 controls in UTF-8, NULs, CR, LF and tabs.
-// A byte 26 appears only when `end_of_file_byte`, and then rarely.
-std::string hostile_bytes(std::mt19937& random, size_t length, bool end_of_file_byte);
+// Byte 26, which ends a DOS text, only when `with_byte_26`.
+std::string hostile_bytes(std::mt19937& random, size_t length, bool with_byte_26);
 
 // What a terminal would obey beyond drawing, in a program's output: string
 // commands (OSC, DCS, APC, PM, SOS, in either form), C1 controls, bytes that
