@@ -63,6 +63,10 @@ SessionOptions options_for(const Phase& phase) {
   return options;
 }
 
+auto shows(int row, const std::string& text) {
+  return [=](const ScreenGrid& grid) { return row_text(grid, row).find(text) != std::string::npos; };
+}
+
 using Case = std::tuple<Phase, Signal>;
 
 class SignalAtRandomMoment : public ::testing::TestWithParam<Case> {};
@@ -76,10 +80,11 @@ TEST_P(SignalAtRandomMoment, RestoresTheTerminalAndDiesByTheSignal) {
     SCOPED_TRACE("run " + std::to_string(run) + ", " + std::to_string(delay_us) + " µs after the phase began" +
                  (while_redrawing ? " and a key was typed" : ""));
     ScopedSession session(options_for(phase));
-    type_bytes(session, phase.keys);
-    ASSERT_TRUE(await_screen_where(session, [&](const ScreenGrid& g) {
-      return row_text(g, phase.marker_row).find(phase.marker) != std::string::npos;
-    }));
+    if (*phase.keys) {  // typed once the viewer reads keys
+      ASSERT_TRUE(await_screen_where(session, shows(PHASES[0].marker_row, PHASES[0].marker)));
+      type_bytes(session, phase.keys);
+    }
+    ASSERT_TRUE(await_screen_where(session, shows(phase.marker_row, phase.marker)));
     if (while_redrawing) type_bytes(session, phase.during);
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
     signal_program(session, signal.number);

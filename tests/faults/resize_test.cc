@@ -1,0 +1,108 @@
+// Hundreds of window-size changes, above and below 80 × 25, while the
+// programs show a screen, with a key typed in the middle of the storm: no
+// crash, the size notice while the window is too small, and the right screen
+// (the key taken once) when it is big enough again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "tests/faults/pager_model.h"
+#include "tests/faults/viewer_model.h"
+#include "tests/harness/screen_assert.h"
+
+namespace {
+constexpr int RESIZES = 300;
+constexpr int RESIZES_BETWEEN_PAUSES = 10;  // a pause lets the program redraw mid-storm
+constexpr auto PAUSE = std::chrono::milliseconds(1);
+constexpr int MIN_ROWS = 8, MAX_ROWS = 50, MIN_COLS = 30, MAX_COLS = 160;
+constexpr int SMALL_ROWS = 20, SMALL_COLS = 60;
+constexpr int BIG_ROWS = 30, BIG_COLS = 100;
+const std::string NOTICE = "Please make the window at least 80";
+const std::string EMPTY_DATA(15 * 432, '\0');
+
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+bool shows_notice(const ScreenGrid& grid) {
+  for (int row = 1; row <= grid.rows; ++row)
+    if (row_text(grid, row).find(NOTICE) != std::string::npos) return true;
+  return false;
+}
+
+// The first rows of `grid` equal `expected`.
+bool top_equals(const ScreenGrid& grid, const ScreenGrid& expected) {
+  if (grid.rows < expected.rows) return false;
+  return std::equal(expected.cells.begin(), expected.cells.end(), grid.cells.begin());
+}
+
+// Sizes at random, most of them too small in one direction or both.
+void resize_storm(Session* session, std::mt19937& random, const std::string& key_midway) {
+  for (int i = 0; i < RESIZES; ++i) {
+    int rows = MIN_ROWS + static_cast<int>(random() % (MAX_ROWS - MIN_ROWS + 1));
+    int cols = MIN_COLS + static_cast<int>(random() % (MAX_COLS - MIN_COLS + 1));
+    resize_terminal(session, rows, cols);
+    if (i == RESIZES / 2) type_bytes(session, key_midway);
+    if (i % RESIZES_BETWEEN_PAUSES == 0) std::this_thread::sleep_for(PAUSE);
+  }
+}
+
+// Storms the window, with `key` typed midway, then shrinks it below 80 × 25
+// and grows it past and back to 80 × 25; `after` is the screen the key leads to.
+void weather_storm(Session* session, uint32_t seed, const std::string& key, const ScreenGrid& after) {
+  std::mt19937 random(seed);
+  resize_storm(session, random, key);
+  resize_terminal(session, SMALL_ROWS, SMALL_COLS);
+  EXPECT_TRUE(await_screen_where(session, shows_notice)) << "no size notice";
+  resize_terminal(session, BIG_ROWS, BIG_COLS);
+  EXPECT_TRUE(await_screen_where(session, [&](const ScreenGrid& g) { return top_equals(g, after); }))
+      << describe_differences(after, current_screen(session));
+  resize_terminal(session, 25, 80);
+  EXPECT_TRUE(screen_shown(session, after));
+}
+
+TEST(ResizeStorm, ViewerFormScreenComesBackWithTheKeyTakenOnce) {
+  SessionOptions options;
+  options.program = TIEMPORA_PATH;
+  options.files = {{"tiempora.dta", EMPTY_DATA}};
+  ScopedSession session(options);
+  type_bytes(session, "\r\r");
+  ASSERT_TRUE(await_screen_where(session, [](const ScreenGrid& g) {
+    return row_text(g, 22).find("or press ESCAPE") != std::string::npos;
+  }));
+  settle(session);
+  ScreenGrid menu = current_screen(session);
+  ScreenGrid form = menu;
+  blank_panel(form, 6, 5, 74, 22);
+  draw_form(form, 'A', EMPTY_DATA);
+
+  weather_storm(session, 1, "a", form);
+  type_bytes(session, "\r");
+  EXPECT_TRUE(screen_shown(session, menu));
+  type_bytes(session, "\x1b");
+  EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe"}));
+  EXPECT_TRUE(modes_restored(session));
+}
+
+TEST(ResizeStorm, PagerPageComesBackWithTheKeyTakenOnce) {
+  std::string file = numbered_lines(24 * 5);
+  std::vector<ScreenGrid> pages = pager_pages(file, 25);
+  SessionOptions options;
+  options.program = PAGER_PATH;
+  options.args = {"lines.txt"};
+  options.files = {{"lines.txt", file}};
+  ScopedSession session(options);
+  ASSERT_TRUE(screen_shown(session, pages[0]));
+
+  weather_storm(session, 2, " ", pages[1]);
+  type_bytes(session, " ");
+  EXPECT_TRUE(screen_shown(session, pages[2]));
+  type_bytes(session, "\x1b");
+  EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+  EXPECT_TRUE(modes_restored(session));
+}
+}  // namespace
