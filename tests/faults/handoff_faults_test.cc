@@ -88,7 +88,8 @@ using Case = std::tuple<MenuProgramFault, Ending>;
 class BrokenMenuProgram : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BrokenMenuProgram, ProgramFallsBackAndRestoresTheTerminal) {
-  const auto& [fault, ending] = GetParam();
+  const MenuProgramFault& fault = std::get<0>(GetParam());
+  const Ending& ending = std::get<1>(GetParam());
   ScopedSession session(options_for(ending));
   if (fault.make) fault.make(session_dir(session) + "/ardel.exe");
   std::ofstream(session_dir(session) + "/fixtures-ready");
