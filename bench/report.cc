@@ -21,6 +21,17 @@ std::string markdown(const Table& table) {
   return text;
 }
 
+void add_goal(Report& report, std::string what, std::string figures, bool measured, bool met) {
+  report.goals.push_back({std::move(what), std::move(figures), measured, met});
+}
+
+std::string goals_section(const std::vector<Goal>& goals) {
+  Table table;
+  table.header = {"goal", "figure", "met"};
+  for (const Goal& g : goals) table.rows.push_back({g.what, g.figures, g.measured ? yes_no(g.met) : "not measured"});
+  return "## Goals\n\n" + markdown(table) + "\n";
+}
+
 double median(std::vector<double> values) {
   if (values.empty()) return -1;
   std::sort(values.begin(), values.end());

@@ -12,6 +12,22 @@ struct Table {
 
 std::string markdown(const Table& table);
 
+struct Goal {
+  std::string what;
+  std::string figures;
+  bool measured;
+  bool met;
+};
+
+struct Report {
+  std::string text;
+  std::vector<Goal> goals;
+};
+
+void add_goal(Report& report, std::string what, std::string figures, bool measured, bool met);
+// The table of every goal, whether it was met.
+std::string goals_section(const std::vector<Goal>& goals);
+
 double median(std::vector<double> values);
 // `value` with `decimals` places; "—" for a figure not measured (negative).
 std::string figure(double value, int decimals);

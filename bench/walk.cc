@@ -1,6 +1,9 @@
 #include "bench/walk.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 
 #include "bench/pty_child.h"
@@ -28,6 +31,19 @@ double await_shown(PtyChild& child, DecodingTerminal& terminal, const Shown& tar
   return ms_since(child.started);
 }
 }  // namespace
+
+bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+Scene scene_for(const std::string& program, const std::string& arg, const std::string& dir) {
+  Scene scene;
+  scene.argv = {program};
+  if (!arg.empty()) scene.argv.push_back(arg);
+  scene.dir = dir;
+  scene.env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + dir, "LESSHISTFILE=-"};
+  return scene;
+}
+
+void progress(const std::string& text) { std::cerr << "bench: " << text << std::endl; }
 
 Shown settled_screen(const Scene& scene) {
   PtyChild child = start_in_pty(scene.argv, scene.env, scene.dir, BENCH_ROWS, BENCH_COLS);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "bench/decoded_screen.h"
+#include "bench/report.h"
 
 constexpr int BENCH_ROWS = 25;
 constexpr int BENCH_COLS = 80;
+constexpr int TEXT_ROWS_PER_PAGE = BENCH_ROWS - 1;  // a pager's page, the prompt below
 
 struct Scene {
   std::vector<std::string> argv;  // program path first
@@ -30,9 +32,26 @@ struct Walk {
   int silent_steps = 0;  // keys after which nothing was drawn
 };
 
+bool executable(const std::string& path);
+
+// `program` with at most one argument, run in `dir` with a plain environment:
+// the terminal type, a UTF-8 locale, and a home of its own.
+Scene scene_for(const std::string& program, const std::string& arg, const std::string& dir);
+
 // The screen a program shows once it has drawn everything after starting.
 Shown settled_screen(const Scene& scene);
 
 // Runs `scene` until `first_screen` is shown, then types each of `keys`,
 // waiting after each until nothing has been drawn for `quiet_us`.
 Walk walk(const Scene& scene, const Shown& first_screen, const std::vector<std::string>& keys, int quiet_us);
+
+// The median over runs of one figure of each.
+template <typename F>
+double median_of(const std::vector<Walk>& walks, F value) {
+  std::vector<double> values;
+  for (const Walk& w : walks) values.push_back(value(w));
+  return median(values);
+}
+
+// A line on standard error, so a long run shows where it is.
+void progress(const std::string& text);

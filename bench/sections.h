@@ -1,0 +1,33 @@
+// The parts of the benchmark: each runs its programs, then adds its tables
+// to the report and its goals to the list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/report.h"
+
+constexpr uint64_t TEXT_BYTES = 50ull << 20;
+constexpr uint32_t SEED = 1987;
+
+struct Options {
+  int rounds = 5;
+  int pages = 2000;
+  bool scale = true;
+  std::string results = BENCH_RESULTS_FILE;
+};
+
+struct Peer {
+  std::string name;
+  std::string path;  // not executable: not measured
+};
+
+// The pager against its peers (the first is ours), paging through `file`.
+void paging_section(Report& report, const std::vector<Peer>& peers, const std::string& dir, const std::string& file,
+                    const Options& options);
+// The pager through files of a gigabyte, written in turn to `path`.
+void scale_section(Report& report, const std::string& pager, const std::string& dir, const std::string& path);
+// The viewer's screen changes, and its start against less on `page_file`.
+void viewer_section(Report& report, const std::string& viewer, const std::string& dir, const std::string& page_file,
+                    const Options& options);
