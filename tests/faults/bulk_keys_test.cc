@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/faults/fault_session.h"
 #include "tests/faults/pager_model.h"
 #include "tests/faults/viewer_model.h"
 #include "tests/harness/screen_assert.h"
@@ -102,20 +103,10 @@ bool type_in_writes(Session* session, const std::vector<std::string>& writes) {
   return gaps_short;
 }
 
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
 TEST(KeysInBulk, PagerTurnsOnePagePerKey) {
   std::string file = numbered_lines(24 * (KEYS + 50));
   std::vector<ScreenGrid> pages = pager_pages(file, 25);
-  SessionOptions options;
-  options.program = PAGER_PATH;
-  options.args = {"lines.txt"};
-  options.files = {{"lines.txt", file}};
-  ScopedSession session(options);
+  ScopedSession session(pager_session(file));
   ASSERT_TRUE(screen_shown(session, pages[0]));
 
   bool gaps_short = type_in_writes(session, writes_for(random_keys(5, false)));
@@ -163,16 +154,9 @@ std::string read_file(const std::string& path) {
 TEST(KeysInBulk, ViewerTakesEveryKeyOnceInOrder) {
   std::string dta = read_file(TIEMPORA_DTA_PATH);
   ASSERT_FALSE(dta.empty());
-  SessionOptions options;
-  options.program = TIEMPORA_PATH;
-  options.files = {{"tiempora.dta", dta}};
-  ScopedSession session(options);
-  type_bytes(session, "\r\r");
-  ASSERT_TRUE(await_screen_where(session, [](const ScreenGrid& g) {
-    return row_text(g, 22).find("or press ESCAPE") != std::string::npos;
-  }));
-  settle(session);
-  ViewerModel model{current_screen(session), current_screen(session)};
+  ScopedSession session(viewer_session(dta));
+  ScreenGrid menu = viewer_menu(session);
+  ViewerModel model{menu, menu};
   std::vector<TypedKey> keys = random_keys(6, true);
   for (const TypedKey& key : keys)
     for (int code : key.codes) take_code(model, code, dta);

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "tests/faults/fault_session.h"
 #include "tests/faults/hostile.h"
 #include "tests/faults/pager_model.h"
 #include "tests/faults/terminal_state.h"
@@ -17,14 +18,9 @@ constexpr int ROWS = 25, COLS = 80;
 constexpr int PAGER_SEED_GROUPS = 4, PAGER_SEEDS_PER_GROUP = 3;
 constexpr int VIEWER_SEED_GROUPS = 3, VIEWER_SEEDS_PER_GROUP = 2;
 constexpr size_t PAGER_FILE_MIN = 1500, PAGER_FILE_SPREAD = 3500;
-constexpr size_t DATA_FILE_BYTES = 15 * 432;
 
 const std::vector<std::string> SECTION_VECTOR = {"ardel.exe", "ardel.exe", "two"};
 const std::vector<std::string> PLAIN_VECTOR = {"ardel.exe", "ardel.exe"};
-
-bool row_has(const ScreenGrid& grid, int row, const std::string& text) {
-  return row_text(grid, row).find(text) != std::string::npos;
-}
 
 // The checks every run ends with: nothing but drawing reached the terminal,
 // and the terminal was left as it was found.
@@ -53,11 +49,7 @@ TEST_P(HostileTextFile, EveryByteShowsAsItsGlyphOnEveryPage) {
     std::string file = hostile_bytes(random, PAGER_FILE_MIN + random() % PAGER_FILE_SPREAD, false);
     if (seed % 2) file += "\x1a" + hostile_bytes(random, PAGER_FILE_MIN, true);  // never shown
     std::vector<ScreenGrid> pages = pager_pages(file, ROWS);
-    SessionOptions options;
-    options.program = PAGER_PATH;
-    options.args = {"hostile.txt"};
-    options.files = {{"hostile.txt", file}};
-    ScopedSession session(options);
+    ScopedSession session(pager_session(file));
     for (size_t page = 0; page < pages.size(); ++page) {
       SCOPED_TRACE("page " + std::to_string(page + 1) + " of " + std::to_string(pages.size()));
       ASSERT_TRUE(screen_shown(session, pages[page]));
@@ -71,16 +63,6 @@ TEST_P(HostileTextFile, EveryByteShowsAsItsGlyphOnEveryPage) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileTextFile, ::testing::Range(0, PAGER_SEED_GROUPS));
 
-// The viewer's menu, once it is up, as the terminal shows it.
-ScreenGrid await_menu(Session* session) {
-  type_bytes(session, "\r");
-  EXPECT_TRUE(await_screen_where(session, [](const ScreenGrid& g) { return row_has(g, 6, "The last eight"); }));
-  type_bytes(session, "\r");
-  EXPECT_TRUE(await_screen_where(session, [](const ScreenGrid& g) { return row_has(g, 22, "or press ESCAPE"); }));
-  settle(session);
-  return current_screen(session);
-}
-
 class HostileDataFile : public ::testing::TestWithParam<int> {};
 
 TEST_P(HostileDataFile, EveryFieldByteShowsAsItsGlyphOnEveryFormScreen) {
@@ -89,11 +71,8 @@ TEST_P(HostileDataFile, EveryFieldByteShowsAsItsGlyphOnEveryFormScreen) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(static_cast<uint32_t>(1000 + seed));
     std::string dta = hostile_bytes(random, DATA_FILE_BYTES - 500 + random() % 1000, true);
-    SessionOptions options;
-    options.program = TIEMPORA_PATH;
-    options.files = {{"tiempora.dta", dta}};
-    ScopedSession session(options);
-    ScreenGrid menu = await_menu(session);
+    ScopedSession session(viewer_session(dta));
+    ScreenGrid menu = viewer_menu(session);
     ScreenGrid expected = menu;
     for (const char* letter = FORM_LETTERS; *letter; ++letter) {
       SCOPED_TRACE(std::string("screen ") + *letter);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/faults/fault_session.h"
 #include "tests/harness/screen_assert.h"
 
 namespace {
@@ -77,7 +78,7 @@ SessionOptions options_for(const Ending& ending) {
   options.args = {"-c", WAIT_FOR_FIXTURES, ending.viewer ? TIEMPORA_PATH : PAGER_PATH};
   options.args.insert(options.args.end(), ending.args.begin(), ending.args.end());
   options.with_menu_program = false;
-  options.files = {{"tiempora.dta", std::string(15 * 432, '\0')},
+  options.files = {{"tiempora.dta", EMPTY_DATA},
                    {"short.txt", "one\r\ntwo\r\nthree\r\n"},
                    {"long.txt", std::string(60, 'x') + std::string(30, '\n')}};
   return options;
@@ -94,9 +95,7 @@ TEST_P(BrokenMenuProgram, ProgramFallsBackAndRestoresTheTerminal) {
   if (fault.make) fault.make(session_dir(session) + "/ardel.exe");
   std::ofstream(session_dir(session) + "/fixtures-ready");
   if (ending.first_row) {
-    ASSERT_TRUE(await_screen_where(session, [&](const ScreenGrid& g) {
-      return row_text(g, ending.first_row).find(ending.first_marker) != std::string::npos;
-    }));
+    ASSERT_TRUE(await_screen_where(session, shows(ending.first_row, ending.first_marker)));
   }
   type_bytes(session, ending.keys);
 

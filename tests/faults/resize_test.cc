@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/faults/fault_session.h"
 #include "tests/faults/pager_model.h"
 #include "tests/faults/viewer_model.h"
 #include "tests/harness/screen_assert.h"
@@ -20,13 +21,6 @@ constexpr int MIN_ROWS = 8, MAX_ROWS = 50, MIN_COLS = 30, MAX_COLS = 160;
 constexpr int SMALL_ROWS = 20, SMALL_COLS = 60;
 constexpr int BIG_ROWS = 30, BIG_COLS = 100;
 const std::string NOTICE = "Please make the window at least 80";
-const std::string EMPTY_DATA(15 * 432, '\0');
-
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
 
 bool shows_notice(const ScreenGrid& grid) {
   for (int row = 1; row <= grid.rows; ++row)
@@ -66,16 +60,8 @@ void weather_storm(Session* session, uint32_t seed, const std::string& key, cons
 }
 
 TEST(ResizeStorm, ViewerFormScreenComesBackWithTheKeyTakenOnce) {
-  SessionOptions options;
-  options.program = TIEMPORA_PATH;
-  options.files = {{"tiempora.dta", EMPTY_DATA}};
-  ScopedSession session(options);
-  type_bytes(session, "\r\r");
-  ASSERT_TRUE(await_screen_where(session, [](const ScreenGrid& g) {
-    return row_text(g, 22).find("or press ESCAPE") != std::string::npos;
-  }));
-  settle(session);
-  ScreenGrid menu = current_screen(session);
+  ScopedSession session(viewer_session(EMPTY_DATA));
+  ScreenGrid menu = viewer_menu(session);
   ScreenGrid form = menu;
   blank_panel(form, 6, 5, 74, 22);
   draw_form(form, 'A', EMPTY_DATA);
@@ -91,11 +77,7 @@ TEST(ResizeStorm, ViewerFormScreenComesBackWithTheKeyTakenOnce) {
 TEST(ResizeStorm, PagerPageComesBackWithTheKeyTakenOnce) {
   std::string file = numbered_lines(24 * 5);
   std::vector<ScreenGrid> pages = pager_pages(file, 25);
-  SessionOptions options;
-  options.program = PAGER_PATH;
-  options.args = {"lines.txt"};
-  options.files = {{"lines.txt", file}};
-  ScopedSession session(options);
+  ScopedSession session(pager_session(file));
   ASSERT_TRUE(screen_shown(session, pages[0]));
 
   weather_storm(session, 2, " ", pages[1]);

@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/faults/fault_session.h"
 #include "tests/faults/hostile.h"
 #include "tests/harness/screen_assert.h"
 
@@ -44,27 +45,8 @@ const Signal SIGNALS[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", S
 void PrintTo(const Phase& phase, std::ostream* out) { *out << phase.name; }
 void PrintTo(const Signal& signal, std::ostream* out) { *out << signal.name; }
 
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
 SessionOptions options_for(const Phase& phase) {
-  SessionOptions options;
-  if (phase.viewer) {
-    options.program = TIEMPORA_PATH;
-    options.files = {{"tiempora.dta", std::string(15 * 432, '\0')}};
-  } else {
-    options.program = PAGER_PATH;
-    options.args = {"lines.txt"};
-    options.files = {{"lines.txt", numbered_lines(24 * 20)}};
-  }
-  return options;
-}
-
-auto shows(int row, const std::string& text) {
-  return [=](const ScreenGrid& grid) { return row_text(grid, row).find(text) != std::string::npos; };
+  return phase.viewer ? viewer_session(EMPTY_DATA) : pager_session(numbered_lines(24 * 20));
 }
 
 using Case = std::tuple<Phase, Signal>;
