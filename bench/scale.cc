@@ -1,6 +1,7 @@
 #include "bench/scale.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "bench/pty_child.h"
 
@@ -29,13 +30,17 @@ ScaleRun page_to_end(const Scene& scene, const std::string& file, uint64_t pages
   ScaleRun run;
   run.pages = pages;
   std::string out;
-  read_until_quiet(child, out, FIRST_PAGE_TIMEOUT_MS, FIRST_PAGE_QUIET_US);
-  run.start_kb = resident_kb(child.pid);
-  write_keys_discarding(child, std::string(pages, ' '));
-  run.reached_end = await_file_closed(child, file);
-  out.clear();
-  read_until_quiet(child, out, 0, END_SETTLE_US);
-  run.end_kb = resident_kb(child.pid);
+  try {
+    read_until_quiet(child, out, FIRST_PAGE_TIMEOUT_MS, FIRST_PAGE_QUIET_US);
+    run.start_kb = resident_kb(child.pid);
+    write_keys_discarding(child, std::string(pages, ' '));
+    run.reached_end = await_file_closed(child, file);
+    out.clear();
+    read_until_quiet(child, out, 0, END_SETTLE_US);
+    run.end_kb = resident_kb(child.pid);
+  } catch (const std::exception& e) {
+    run.failure = e.what();
+  }
   kill_and_collect(child);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;

@@ -13,6 +13,7 @@ struct ScaleRun {
   long end_kb = -1;          // VmRSS at the end prompt
   bool reached_end = false;  // the file was closed: the end was read
   double seconds = 0;
+  std::string failure;  // what went wrong, when the run broke off
 };
 
 // `scene` shows `file`; `pages` keys take it to its end prompt.

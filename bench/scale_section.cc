@@ -53,7 +53,8 @@ void scale_section(Report& report, const std::string& pager, const std::string& 
     std::filesystem::remove(path);
     long change = run.end_kb - run.start_kb;
     table.rows.push_back({f.label, std::to_string(run.pages), std::to_string(run.start_kb),
-                          std::to_string(run.end_kb), std::to_string(change), yes_no(run.reached_end),
+                          std::to_string(run.end_kb), std::to_string(change),
+                          run.failure.empty() ? yes_no(run.reached_end) : "**broke off: " + run.failure + "**",
                           figure(run.seconds, 1)});
     add_goal(report, "pager resident memory the same within " + std::to_string(SCALE_GOAL_KB) + " kB, " + f.label,
              std::to_string(change) + " kB", true, run.reached_end && std::labs(change) <= SCALE_GOAL_KB);

@@ -63,15 +63,20 @@ Walk walk(const Scene& scene, const Shown& first_screen, const std::vector<std::
   result.first_screen_ms = await_shown(child, terminal, first_screen);
   Shown before = first_screen;
   std::string out;
-  for (const std::string& key : keys) {
-    out.clear();
-    write_keys(child, key, out);
-    read_until_quiet(child, out, KEY_RESPONSE_TIMEOUT_MS, quiet_us);
-    if (out.empty()) ++result.silent_steps;
-    feed(terminal, out);
-    Shown after = shown(terminal);
-    result.steps.push_back({out.size(), changed_glyph_bytes(before, after, BENCH_COLS)});
-    before = std::move(after);
+  try {
+    for (const std::string& key : keys) {
+      out.clear();
+      write_keys(child, key, out);
+      read_until_quiet(child, out, KEY_RESPONSE_TIMEOUT_MS, quiet_us);
+      if (out.empty()) ++result.silent_steps;
+      feed(terminal, out);
+      Shown after = shown(terminal);
+      result.steps.push_back({out.size(), changed_glyph_bytes(before, after, BENCH_COLS)});
+      before = std::move(after);
+    }
+  } catch (...) {
+    kill_and_collect(child);
+    throw;
   }
   ChildUsage usage = kill_and_collect(child);
   result.cpu_seconds = usage.cpu_seconds;

@@ -1,8 +1,8 @@
 // The key decoder fed any bytes, whole and cut into pieces as a terminal's
 // writes may cut them: every call consumes what it says, gives a key a PC
 // could give, and the keys do not depend on where the pieces were cut.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "console/keys.h"
