@@ -1,6 +1,5 @@
 #include "console/size_notice.h"
 
-#include <sstream>
 
 namespace {
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -25,11 +24,13 @@ int notice_width(const std::string& line) {
 std::vector<std::string> size_notice_lines(int need_cols, int need_rows, int width, bool utf8) {
   std::vector<std::string> lines;
   if (width < 1) return lines;
-  std::istringstream words("Please make the window at least " + std::to_string(need_cols) +
-                           (utf8 ? " \u00D7 " : " x ") + std::to_string(need_rows));
-  std::string line, word;
-  while (words >> word) {
-    word = cut(word, width);
+  std::string text = "Please make the window at least " + std::to_string(need_cols) + (utf8 ? " \u00D7 " : " x ") +
+                     std::to_string(need_rows);
+  std::string line;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = cut(text.substr(start, end - start), width);
     if (!line.empty() && notice_width(line) + 1 + notice_width(word) <= width) {
       line += " " + word;
       continue;

@@ -1,19 +1,20 @@
-// The console on a real terminal, through curses: setting it up, handing it
-// back (at the end, before the hand-off, on a stop) and taking it up again,
-// and the signals that end or stop the program or resize its window.
+// The console on a real terminal: setting it up, handing it back (at the
+// end, before the hand-off, on a stop) and taking it up again, its modes, and
+// the signals that end or stop the program or resize its window.
 #include <langinfo.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "console/keys.h"
-#include "console/terminal_curses.h"
+#include "console/terminal_caps.h"
 #include "console/terminal_parts.h"
 
 namespace {
@@ -22,8 +23,17 @@ namespace {
 constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
 constexpr size_t HANDLED_COUNT = std::size(HANDLED_SIGNALS);
 
-SCREEN* terminal = nullptr;
-bool curses_on = false;  // the terminal is in our modes (not ended, not handed back)
+bool terminal_open = false;
+bool taken = false;  // the terminal is in our modes (not ended, not handed back)
+
+// The modes of standard input, and of standard output when it is another
+// terminal, as the program found them.
+struct SavedModes {
+  int fd;
+  termios modes;
+  bool saved;
+};
+SavedModes saved_modes[2] = {{STDIN_FILENO, {}, false}, {STDOUT_FILENO, {}, false}};
 struct sigaction previous_actions[HANDLED_COUNT];
 bool handlers_installed = false;
 sigset_t handled_set;
@@ -66,6 +76,32 @@ void restore_handlers() {
   handlers_installed = false;
 }
 
+bool save_modes() {
+  struct stat input {}, output {};
+  saved_modes[0].saved = tcgetattr(STDIN_FILENO, &saved_modes[0].modes) == 0;
+  bool separate = fstat(STDIN_FILENO, &input) == 0 && fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev != output.st_rdev;
+  saved_modes[1].saved = separate && tcgetattr(STDOUT_FILENO, &saved_modes[1].modes) == 0;
+  return saved_modes[0].saved;
+}
+
+// Raw: every key arrives as its bytes (Ctrl-C and Ctrl-Z included), nothing
+// echoed, output sent as it is.
+void set_raw_modes() {
+  for (const SavedModes& saved : saved_modes) {
+    if (!saved.saved) continue;
+    termios raw = saved.modes;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(saved.fd, TCSADRAIN, &raw);
+  }
+}
+
+void restore_modes() {
+  for (const SavedModes& saved : saved_modes)
+    if (saved.saved) tcsetattr(saved.fd, TCSADRAIN, &saved.modes);
+}
+
 void raise_default(int signal_number) {
   std::signal(signal_number, SIG_DFL);
   sigset_t only;
@@ -78,9 +114,10 @@ void raise_default(int signal_number) {
 // Hands the terminal back as it was found, and the signals to their old
 // handlers; an ending signal that came meanwhile now ends the program.
 void hand_back() {
-  if (curses_on) {
-    endwin();
-    curses_on = false;
+  if (taken) {
+    taken = false;
+    screen_leave();
+    restore_modes();
   }
   restore_handlers();
   if (int signal_number = ending_signal) {
@@ -91,9 +128,11 @@ void hand_back() {
 }
 
 void take_up() {
-  if (!terminal || curses_on) return;
+  if (!terminal_open || taken) return;
   install_handlers();
-  curses_on = true;
+  set_raw_modes();
+  taken = true;
+  screen_enter();
   terminal_redraw();
 }
 
@@ -105,28 +144,22 @@ void stop_program() {
   take_up();
 }
 
-bool usable_terminal() {
-  const char* cursor_address = tigetstr("cup");
-  return cursor_address && cursor_address != reinterpret_cast<const char*>(-1);
-}
-
 void load_terminal_keys() {
   clear_terminal_keys();
   for (const NamedKey& named : TERMINFO_KEYS) {
-    const char* sequence = tigetstr(named.capability);
-    if (sequence && sequence != reinterpret_cast<const char*>(-1))
-      add_terminal_key(sequence, Key{KEY_CODE_EXTENDED, named.scan});
+    std::string sequence = terminal_string(named.capability);
+    if (!sequence.empty()) add_terminal_key(sequence.c_str(), Key{KEY_CODE_EXTENDED, named.scan});
   }
 }
 
 void present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
-  if (curses_on) terminal_present(cells, rows, cursor_x, cursor_y);
+  if (taken) terminal_present(cells, rows, cursor_x, cursor_y);
 }
 
-Key read_key() { return curses_on ? terminal_read_key() : Key{KEY_CODE_ESCAPE, 0}; }
+Key read_key() { return taken ? terminal_read_key() : Key{KEY_CODE_ESCAPE, 0}; }
 
 void bell() {
-  if (curses_on) terminal_bell();
+  if (taken) terminal_bell();
 }
 
 void suspend() { hand_back(); }
@@ -134,9 +167,9 @@ void resume() { take_up(); }
 
 void end() {
   hand_back();
-  if (terminal) {
-    delscreen(terminal);
-    terminal = nullptr;
+  if (terminal_open) {
+    screen_close();
+    terminal_open = false;
   }
   clear_terminal_keys();
   input_reset();
@@ -167,29 +200,16 @@ void terminal_lost() {
 }
 
 const Backend* terminal_backend_open(int* rows) {
-  if (terminal) return nullptr;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-  std::setlocale(LC_ALL, "");
-  // Installed first, so that curses keeps them instead of its own.
-  install_handlers();
-  std::fflush(stdout);
-  use_tioctl(TRUE);  // the size is the window's, never a stale LINES or COLUMNS
-  terminal = newterm(nullptr, stdout, stdin);
-  if (!terminal) {
-    restore_handlers();
-    return nullptr;
-  }
-  curses_on = true;
-  if (!usable_terminal()) {
-    end();
-    return nullptr;
-  }
-  raw();
-  noecho();
-  nonl();
-  *rows = std::clamp(LINES, MIN_TEXT_ROWS, MAX_TEXT_ROWS);
-  screen_output_start(*rows, std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+  if (terminal_open) return nullptr;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !save_modes()) return nullptr;
+  std::setlocale(LC_CTYPE, "");  // the character set is all the console needs of the locale
+  if (!screen_open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0, rows)) return nullptr;
+  terminal_open = true;
   load_terminal_keys();
   input_reset();
+  install_handlers();
+  set_raw_modes();
+  taken = true;
+  screen_enter();  // drawn with the first frame
   return &terminal_backend;
 }

@@ -1,6 +1,6 @@
 // The parts of the terminal backend, shared between its files: the screen
 // (terminal_screen.cc), the keyboard (terminal_input.cc), and the lifecycle
-// with its signals (terminal.cc).
+// with its terminal modes and signals (terminal.cc).
 #pragma once
 
 #include <signal.h>
@@ -9,8 +9,14 @@
 
 #include "console/backend.h"
 
-// Screen: call once curses is set up.
-void screen_output_start(int rows, bool utf8);
+// Screen. Opening reads the terminal's description (false when it has none
+// that can address the cursor) and gives the console's row count.
+bool screen_open(bool utf8, int* rows);
+void screen_close();
+// Taking the screen (the alternate screen, where the terminal has one; the
+// whole screen is drawn with the next frame), and handing it back.
+void screen_enter();
+void screen_leave();
 void terminal_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y);
 void terminal_bell();
 // Redraws the whole screen from the last frame at the terminal's current

@@ -1,0 +1,421 @@
+#include "console/frame_encoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/cp437.h"
+#include "console/narrow_glyphs.h"
+#include "console/terminal_caps.h"
+#include "console/utf8.h"
+
+namespace {
+// The terminal colour of each DOS colour 0 to 7.
+constexpr int8_t ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr uint8_t DOS_COLOUR_BITS = 0x7F;  // the blink bit is not shown
+
+// Printable ASCII for a line-drawing letter where the terminal has no set.
+char line_drawing_fallback(char letter) {
+  switch (letter) {
+    case 'q': return '-';
+    case 'x': return '|';
+    case 'a': return ':';
+    case '0': return '#';
+    default: return '+';
+  }
+}
+
+// The character `map` (pairs, as acsc) gives for `letter`; 0 when none.
+char mapped_line_drawing(const std::string& map, char letter) {
+  for (size_t i = 0; i + 1 < map.size(); i += 2) {
+    char mapped = map[i + 1];
+    if (map[i] == letter && mapped > ' ' && mapped < 0x7F) return mapped;
+  }
+  return 0;
+}
+
+bool blank(uint8_t code) { return code == ' ' || code == 0; }
+
+bool same_cell(const uint8_t* have, const uint8_t* want) {
+  return have[1] == (want[1] & DOS_COLOUR_BITS) && (have[0] == want[0] || (blank(have[0]) && blank(want[0])));
+}
+
+Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
+  int foreground = colour & 15, background = (colour >> 4) & 7;
+  bool bright = foreground >= 8;
+  Pen pen;
+  switch (caps.colours) {
+    case ColourMode::none:
+      pen.bold = bright;
+      pen.reverse = background != 0;
+      break;
+    case ColourMode::eight:
+      pen.foreground = ANSI_OF_DOS[foreground & 7];
+      pen.background = ANSI_OF_DOS[background];
+      pen.bold = bright;
+      break;
+    case ColourMode::sixteen:
+      pen.foreground = static_cast<int8_t>(ANSI_OF_DOS[foreground & 7] + 8 * bright);
+      pen.background = ANSI_OF_DOS[background];
+      break;
+  }
+  return pen;
+}
+
+const Pen& pen_of(const TerminalCaps& caps, uint8_t colour) { return caps.pens[colour & DOS_COLOUR_BITS]; }
+
+// Attributes are only added by their strings; taking one away, or going back
+// to a default colour, takes a reset first.
+void set_pen(const TerminalCaps& caps, TerminalView& view, const Pen& want, std::string& out) {
+  Pen& have = view.pen;
+  if (view.pen_known && have == want) return;
+  if (!view.pen_known || (have.bold && !want.bold) || (have.reverse && !want.reverse) ||
+      (want.foreground < 0 && have.foreground >= 0) || (want.background < 0 && have.background >= 0)) {
+    out += caps.sgr0;
+    have = Pen{};
+    view.pen_known = true;
+    if (view.line_drawing == 1) view.line_drawing = -1;  // some resets leave the set, some do not
+  }
+  if (want.bold && !have.bold) out += caps.bold;
+  if (want.reverse && !have.reverse) out += caps.rev;
+  if (want.foreground != have.foreground) out += caps.setaf[want.foreground];
+  if (want.background != have.background) out += caps.setab[want.background];
+  have = want;
+}
+
+void set_line_drawing(const TerminalCaps& caps, TerminalView& view, bool on, std::string& out) {
+  if (view.line_drawing == on) return;
+  if (on) {
+    out += caps.smacs;
+  } else if (view.line_drawing == 1 || !caps.rmacs.empty()) {
+    out += caps.rmacs;
+  }
+  view.line_drawing = on;
+}
+
+// The cursor after a glyph at `column`: on the terminal's last column it
+// stays, waits to wrap, or wraps, as the terminal does.
+void advance_cursor(const TerminalCaps& caps, TerminalView& view, int row, int column) {
+  view.row = row;
+  view.column = column + 1;
+  if (view.column < view.width) return;
+  view.column = -1;
+  if (caps.am && !caps.xenl) view.row = -1;
+}
+
+void put_cell(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column,
+              std::string& out) {
+  const Glyph& glyph = caps.glyphs[want[0]];
+  const Pen& pen = pen_of(caps, want[1]);
+  if (!view.pen_known || !(view.pen == pen)) set_pen(caps, view, pen, out);
+  if (view.line_drawing != glyph.line_drawing) set_line_drawing(caps, view, glyph.line_drawing, out);
+  if (glyph.length == 1) {
+    out += glyph.bytes[0];
+  } else {
+    out.append(glyph.bytes, glyph.length);
+  }
+  uint8_t* have = view.cells + row * ROW_BYTES + column * CELL_BYTES;
+  have[0] = want[0];
+  have[1] = want[1] & DOS_COLOUR_BITS;
+  advance_cursor(caps, view, row, column);
+}
+
+std::string counted_move(const CountedMove& move, int n) {
+  if (n < 0 || n > MAX_TEXT_ROWS) return format_capability(move.format, n);
+  if (move.length[n] == 0) {
+    std::string formatted = format_capability(move.format, n);
+    if (formatted.empty() || formatted.size() >= sizeof move.text[n]) return formatted;
+    std::memcpy(move.text[n], formatted.data(), formatted.size());
+    move.length[n] = static_cast<uint8_t>(formatted.size());
+  }
+  return std::string(move.text[n], move.length[n]);
+}
+
+// The shorter of `one` repeated `n` times and `counted` for n; false when
+// the terminal has neither.
+bool steps(const std::string& one, const CountedMove& counted, int n, std::string* way) {
+  size_t repeated = one.size() * static_cast<size_t>(n);
+  if (!counted.format.empty() && (one.empty() || repeated > 3)) {
+    std::string formatted = counted_move(counted, n);
+    if (!formatted.empty() && (one.empty() || formatted.size() < repeated)) {
+      *way = formatted;
+      return true;
+    }
+  }
+  if (one.empty()) return false;
+  way->clear();
+  for (int i = 0; i < n; ++i) *way += one;
+  return true;
+}
+
+// Forward by tabs to the last stop before `to`, then by steps; false when
+// that passes no stop, or the terminal's stops are not known.
+bool tabs_forward(const TerminalCaps& caps, int from, int to, std::string* way) {
+  if (caps.ht.empty() || caps.tab_width <= 0) return false;
+  int stops = to / caps.tab_width - from / caps.tab_width;
+  if (stops <= 0) return false;
+  std::string rest;
+  int left = to % caps.tab_width;
+  if (left > 0 && !steps(caps.cuf1, caps.cuf, left, &rest)) return false;
+  way->clear();
+  for (int i = 0; i < stops; ++i) *way += caps.ht;
+  *way += rest;
+  return true;
+}
+
+void consider(std::string* best, bool* found, const std::string& way) {
+  if (!*found || way.size() < best->size()) *best = way;
+  *found = true;
+}
+
+// Along the row, from `from` (-1: unknown) to `to`.
+bool horizontal(const TerminalCaps& caps, int from, int to, std::string* way) {
+  if (from == to) {
+    way->clear();
+    return true;
+  }
+  bool found = false;
+  std::string candidate;
+  if (!caps.cr.empty() && (to == 0 || steps(caps.cuf1, caps.cuf, to, &candidate)))
+    consider(way, &found, to == 0 ? caps.cr : caps.cr + candidate);
+  if (from >= 0 && to > from && steps(caps.cuf1, caps.cuf, to - from, &candidate)) consider(way, &found, candidate);
+  if (from >= 0 && to > from && tabs_forward(caps, from, to, &candidate)) consider(way, &found, candidate);
+  if (!caps.cr.empty() && from != 0 && tabs_forward(caps, 0, to, &candidate)) consider(way, &found, caps.cr + candidate);
+  if (from >= 0 && to < from && steps(caps.cub1, caps.cub, from - to, &candidate)) consider(way, &found, candidate);
+  if (!caps.hpa.format.empty() && (!found || way->size() > 3)) consider(way, &found, counted_move(caps.hpa, to));
+  return found;
+}
+
+// Up or down the column, from the known row `from` to `to`.
+bool vertical(const TerminalCaps& caps, int from, int to, std::string* way) {
+  way->clear();
+  if (from == to) return true;
+  bool found = to > from ? steps(caps.cud1, caps.cud, to - from, way) : steps(caps.cuu1, caps.cuu, from - to, way);
+  if (!caps.vpa.format.empty() && (!found || way->size() > 3)) consider(way, &found, counted_move(caps.vpa, to));
+  return found;
+}
+
+std::string cheapest_move(const TerminalCaps& caps, const TerminalView& view, int row, int column) {
+  if (view.row == row && view.column == column) return "";
+  std::string relative, across, down;
+  bool have_relative = view.row >= 0 && horizontal(caps, view.column, column, &across) &&
+                       vertical(caps, view.row, row, &down);
+  if (have_relative) relative = across + down;  // across first: it settles a cursor waiting to wrap
+  bool home = row == 0 && column == 0 && !caps.home.empty();
+  if (have_relative && !home && relative.size() <= 4) return relative;  // no cursor address is shorter
+  std::string absolute = home ? caps.home : format_capability(caps.cup, row, column);
+  return have_relative && relative.size() <= absolute.size() ? relative : absolute;
+}
+
+// The bytes that rewrite the unchanged cells `from` to `to` - 1 of the row
+// with the pen as it is; -1 when one of them needs another pen or set, or
+// when there are more than any move takes.
+int rewrite_cost(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, int from, int to) {
+  constexpr int LONGEST_MOVE = 16;
+  if (!view.pen_known || to - from > LONGEST_MOVE) return -1;
+  int cost = 0;
+  for (int column = from; column < to; ++column) {
+    const uint8_t* cell = want + column * CELL_BYTES;
+    const Glyph& glyph = caps.glyphs[cell[0]];
+    if (!(pen_of(caps, cell[1]) == view.pen) || view.line_drawing != glyph.line_drawing) return -1;
+    cost += glyph.length;
+  }
+  return cost;
+}
+
+// Gets to `column` of the row: rewriting the cells on the way when that is
+// shorter than moving over them.
+void reach(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column, std::string& out) {
+  int rewrite = view.row == row && view.column >= 0 && view.column < column
+                    ? rewrite_cost(caps, view, want, view.column, column)
+                    : -1;
+  // No move forward is shorter than one step or one tab.
+  size_t shortest = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
+  if (!caps.ht.empty() && caps.tab_width > 0) shortest = std::min(shortest, caps.ht.size());
+  std::string move = rewrite >= 0 && static_cast<size_t>(rewrite) <= shortest ? ""
+                                                                              : cheapest_move(caps, view, row, column);
+  if (rewrite >= 0 && (move.empty() || rewrite <= static_cast<int>(move.size()))) {
+    for (int c = view.column; c < column; ++c) put_cell(caps, view, want + c * CELL_BYTES, row, c, out);
+    return;
+  }
+  out += move;
+  view.row = row;
+  view.column = column;
+}
+
+// Where the row's closing run of blanks of one colour can be erased, rather
+// than written, from; SCREEN_COLS when nowhere.
+int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, const uint8_t* have,
+                int first, int last) {
+  const uint8_t* end = want + (SCREEN_COLS - 1) * CELL_BYTES;
+  if (!caps.bce || caps.el.empty() || view.width != SCREEN_COLS || !blank(end[0])) return SCREEN_COLS;
+  uint8_t colour = end[1] & DOS_COLOUR_BITS;
+  if (pen_of(caps, colour).reverse) return SCREEN_COLS;  // erasing fills with the colour, never reversed
+  int tail = SCREEN_COLS - 1;
+  while (tail > 0 && blank(want[(tail - 1) * CELL_BYTES]) && (want[(tail - 1) * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
+    --tail;
+  int from = std::max(tail, first);
+  while (from <= last && same_cell(have + from * CELL_BYTES, want + from * CELL_BYTES)) ++from;
+  return from <= last && last - from + 1 > static_cast<int>(caps.el.size()) ? from : SCREEN_COLS;
+}
+
+void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
+  uint8_t* have = view.cells + row * ROW_BYTES;
+  int columns = std::min(SCREEN_COLS, view.width);
+  int first = 0, last = columns - 1;
+  while (first < columns && same_cell(have + first * CELL_BYTES, want + first * CELL_BYTES)) ++first;
+  if (first == columns) return;
+  while (same_cell(have + last * CELL_BYTES, want + last * CELL_BYTES)) --last;
+  int erase_from = erase_start(caps, view, want, have, first, last);
+  bool wrap_scrolls = caps.am && !caps.xenl && row == view.height - 1;
+  for (int column = first; column <= last && column < erase_from; ++column) {
+    const uint8_t* cell = want + column * CELL_BYTES;
+    if (same_cell(have + column * CELL_BYTES, cell)) continue;
+    if (wrap_scrolls && column == view.width - 1) continue;  // the bottom right cell would scroll the screen
+    if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
+    put_cell(caps, view, cell, row, column, out);
+  }
+  if (erase_from == SCREEN_COLS) return;
+  uint8_t colour = want[(SCREEN_COLS - 1) * CELL_BYTES + 1] & DOS_COLOUR_BITS;
+  out += cheapest_move(caps, view, row, erase_from);
+  view.row = row;
+  view.column = erase_from;
+  set_pen(caps, view, pen_of(caps, colour), out);
+  out += caps.el;
+  for (int column = erase_from; column < SCREEN_COLS; ++column) {
+    have[column * CELL_BYTES] = ' ';
+    have[column * CELL_BYTES + 1] = colour;
+  }
+}
+
+void encode_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t* cells, int rows, int cursor_x,
+                    int cursor_y, std::string& out) {
+  int shown_rows = std::min(rows, view.height);
+  for (int row = 0; row < shown_rows; ++row) encode_row(caps, view, cells + row * ROW_BYTES, row, out);
+  int cursor_row = std::clamp(cursor_y - 1, 0, std::max(0, shown_rows - 1));
+  int cursor_column = std::clamp(cursor_x - 1, 0, std::min(SCREEN_COLS, view.width) - 1);
+  out += cheapest_move(caps, view, cursor_row, cursor_column);
+  view.row = cursor_row;
+  view.column = cursor_column;
+}
+
+// The colour a clear could fill the terminal with before the frame: the
+// commonest of the frame's blanks, when the terminal fills with the colour
+// and is the frame's size (nothing outside the frame may take it); -1
+// otherwise.
+int clear_colour(const TerminalCaps& caps, const TerminalView& view, const uint8_t* cells, int rows) {
+  if (!caps.bce || caps.clear.empty() || view.width != SCREEN_COLS || view.height != rows) return -1;
+  int counts[128] = {};
+  size_t used = static_cast<size_t>(rows) * ROW_BYTES;
+  for (size_t at = 0; at < used; at += CELL_BYTES)
+    if (blank(cells[at])) ++counts[cells[at + 1] & DOS_COLOUR_BITS];
+  int commonest = 0;
+  for (int colour = 1; colour < 128; ++colour)
+    if (counts[colour] > counts[commonest]) commonest = colour;
+  return pen_of(caps, static_cast<uint8_t>(commonest)).reverse ? -1 : commonest;
+}
+
+void copy_view(TerminalView& to, const TerminalView& from) {
+  std::memcpy(to.cells, from.cells, static_cast<size_t>(std::clamp(from.height, 0, MAX_TEXT_ROWS)) * ROW_BYTES);
+  to.width = from.width;
+  to.height = from.height;
+  to.row = from.row;
+  to.column = from.column;
+  to.pen_known = from.pen_known;
+  to.pen = from.pen;
+  to.line_drawing = from.line_drawing;
+}
+
+// The other way to a frame, tried against the first. Made before main, so
+// they outlive the console's own end at exit.
+TerminalView trial;
+std::string trial_out;
+
+// The rows the terminal has, only: the rest of the view is never read.
+void fill_view(TerminalView& view, uint8_t colour) {
+  size_t used = static_cast<size_t>(std::clamp(view.height, 0, MAX_TEXT_ROWS)) * ROW_BYTES;
+  for (size_t at = 0; at < used; at += CELL_BYTES) {
+    view.cells[at] = ' ';
+    view.cells[at + 1] = colour;
+  }
+}
+}  // namespace
+
+void complete_caps(TerminalCaps& caps, bool utf8, bool (*fits)(char32_t), const std::string& line_drawing_map) {
+  for (int colour = 0; colour < 128; ++colour) caps.pens[colour] = colour_pen(caps, static_cast<uint8_t>(colour));
+  for (int code = 0; code < 256; ++code) {
+    Glyph& glyph = caps.glyphs[code];
+    glyph = Glyph{};
+    char32_t ch = cp437_to_unicode(static_cast<uint8_t>(code));
+    if (utf8 && fits(ch)) {
+      std::string encoded;
+      append_utf8(encoded, ch);
+      std::memcpy(glyph.bytes, encoded.data(), encoded.size());
+      glyph.length = static_cast<uint8_t>(encoded.size());
+      continue;
+    }
+    NarrowGlyph narrow = narrow_glyph(static_cast<uint8_t>(code));
+    char mapped = narrow.line_drawing && !caps.smacs.empty() ? mapped_line_drawing(line_drawing_map, narrow.ch) : 0;
+    glyph.line_drawing = mapped != 0;
+    glyph.bytes[0] = mapped ? mapped : narrow.line_drawing ? line_drawing_fallback(narrow.ch) : narrow.ch;
+    glyph.length = 1;
+  }
+}
+
+void view_forget(TerminalView& view, int width, int height) {
+  view.width = width;
+  view.height = height;
+  fill_view(view, COLOUR_UNKNOWN);
+  view.row = view.column = -1;
+  view.pen_known = false;
+  view.line_drawing = -1;
+}
+
+void encode_move(const TerminalCaps& caps, TerminalView& view, int row, int column, std::string& out) {
+  out += cheapest_move(caps, view, row, column);
+  view.row = row;
+  view.column = column;
+}
+
+void encode_default_pen(const TerminalCaps& caps, TerminalView& view, std::string& out) {
+  set_pen(caps, view, Pen{}, out);
+  set_line_drawing(caps, view, false, out);
+}
+
+void encode_clear(const TerminalCaps& caps, TerminalView& view, std::string& out) {
+  encode_default_pen(caps, view, out);
+  if (caps.clear.empty()) {
+    fill_view(view, COLOUR_UNKNOWN);
+    return;
+  }
+  out += caps.clear;
+  fill_view(view, COLOUR_DEFAULT);
+  view.row = view.column = 0;
+}
+
+void encode_frame(const TerminalCaps& caps, TerminalView& view, const uint8_t* cells, int rows, int cursor_x,
+                  int cursor_y, std::string& out) {
+  int colour = clear_colour(caps, view, cells, rows);
+  if (colour < 0) {
+    encode_changes(caps, view, cells, rows, cursor_x, cursor_y, out);
+    return;
+  }
+  // Or a clear in the commonest blank colour, then the frame: shorter when
+  // most cells change.
+  trial_out.clear();
+  trial.width = view.width;
+  trial.height = view.height;
+  trial.pen_known = view.pen_known;
+  trial.pen = view.pen;
+  trial.line_drawing = view.line_drawing;
+  set_pen(caps, trial, pen_of(caps, static_cast<uint8_t>(colour)), trial_out);
+  trial_out += caps.clear;
+  fill_view(trial, static_cast<uint8_t>(colour));
+  trial.row = trial.column = 0;
+  encode_changes(caps, trial, cells, rows, cursor_x, cursor_y, trial_out);
+  size_t start = out.size();
+  encode_changes(caps, view, cells, rows, cursor_x, cursor_y, out);
+  if (trial_out.size() >= out.size() - start) return;
+  out.resize(start);
+  out += trial_out;
+  copy_view(view, trial);
+}

@@ -1,0 +1,255 @@
+#include "console/frame_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr uint8_t YELLOW_ON_BLUE = 0x1E, WHITE_ON_RED = 0x4F, GREY = 0x07;
+
+// An 80-column colour terminal, described as the common ones are.
+TerminalCaps colour_terminal() {
+  TerminalCaps caps;
+  caps.cup = "\x1b[%i%p1%d;%p2%dH";
+  caps.home = "\x1b[H";
+  caps.cr = "\r";
+  caps.cud1 = "\n";
+  caps.cuu1 = "\x1b[A";
+  caps.cuf1 = "\x1b[C";
+  caps.cub1 = "\b";
+  caps.cud.format = "\x1b[%p1%dB";
+  caps.cuu.format = "\x1b[%p1%dA";
+  caps.cuf.format = "\x1b[%p1%dC";
+  caps.cub.format = "\x1b[%p1%dD";
+  caps.hpa.format = "\x1b[%i%p1%dG";
+  caps.vpa.format = "\x1b[%i%p1%dd";
+  caps.el = "\x1b[K";
+  caps.clear = "\x1b[H\x1b[2J";
+  caps.sgr0 = "\x1b[m";
+  caps.bold = "\x1b[1m";
+  caps.rev = "\x1b[7m";
+  caps.smacs = "\x1b(0";
+  caps.rmacs = "\x1b(B";
+  for (int i = 0; i < 16; ++i) caps.setaf[i] = "\x1b[" + std::to_string(i < 8 ? 30 + i : 82 + i) + "m";
+  for (int i = 0; i < 8; ++i) caps.setab[i] = "\x1b[" + std::to_string(40 + i) + "m";
+  caps.colours = ColourMode::sixteen;
+  caps.bce = caps.am = caps.xenl = true;
+  complete_caps(caps, true, [](char32_t) { return true; }, "");
+  return caps;
+}
+
+using Cells = std::vector<uint8_t>;
+
+Cells blank_cells(uint8_t colour, int rows = MIN_TEXT_ROWS) {
+  Cells cells(static_cast<size_t>(rows) * ROW_BYTES);
+  for (size_t at = 0; at < cells.size(); at += CELL_BYTES) {
+    cells[at] = ' ';
+    cells[at + 1] = colour;
+  }
+  return cells;
+}
+
+void put(Cells& cells, int row, int column, const std::string& text, uint8_t colour) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t at = static_cast<size_t>(row) * ROW_BYTES + (column + i) * CELL_BYTES;
+    cells[at] = static_cast<uint8_t>(text[i]);
+    cells[at + 1] = colour;
+  }
+}
+
+// A terminal that shows `before` (drawn on a cleared screen), the cursor at
+// the top left.
+struct Terminal {
+  TerminalCaps caps;
+  std::unique_ptr<TerminalView> view = std::make_unique<TerminalView>();
+
+  Terminal(const TerminalCaps& c, const Cells& before, int width = SCREEN_COLS, int height = MIN_TEXT_ROWS)
+      : caps(c) {
+    view_forget(*view, width, height);
+    std::string ignored;
+    encode_clear(caps, *view, ignored);
+    encode_frame(caps, *view, before.data(), MIN_TEXT_ROWS, 1, 1, ignored);
+  }
+  std::string show(const Cells& after, int cursor_x = 1, int cursor_y = 1) {
+    std::string out;
+    encode_frame(caps, *view, after.data(), MIN_TEXT_ROWS, cursor_x, cursor_y, out);
+    return out;
+  }
+};
+
+TEST(FrameEncoder, SendsOnlyTheChangedCellsWithTheCheapestMoves) {
+  Cells before = blank_cells(YELLOW_ON_BLUE);
+  put(before, 0, 0, "line one", YELLOW_ON_BLUE);
+  put(before, 1, 0, "line two", YELLOW_ON_BLUE);
+  struct Case {
+    const char* name;
+    int row, column;  // where the change goes
+    const char* text;
+    int cursor_x, cursor_y;
+    std::string bytes;
+  } cases[] = {
+      {"nothing changed", 0, 0, "line one", 1, 1, ""},
+      {"only the cursor", 0, 0, "line one", 6, 1, "\x1b[5C"},
+      {"a cell far along the row", 0, 40, "x", 1, 1, "\x1b[40Cx\r"},
+      {"the next row's start", 1, 0, "LINE", 1, 2, "\nLINE\r"},
+      {"a row far down", 20, 10, "far", 1, 1, "\x1b[21;11Hfar\x1b[H"},
+      {"back along the row", 0, 1, "I", 1, 1, "lI\r"},
+  };
+  for (const Case& c : cases) {
+    Terminal terminal(colour_terminal(), before);
+    Cells after = before;
+    put(after, c.row, c.column, c.text, YELLOW_ON_BLUE);
+    EXPECT_EQ(terminal.show(after, c.cursor_x, c.cursor_y), c.bytes) << c.name;
+  }
+}
+
+TEST(FrameEncoder, RewritesUnchangedCellsWhenThatIsShorterThanMovingOverThem) {
+  Cells before = blank_cells(YELLOW_ON_BLUE);
+  put(before, 0, 0, "abcdefghijkl", YELLOW_ON_BLUE);
+  Cells after = before;
+  put(after, 0, 0, "A", YELLOW_ON_BLUE);
+  put(after, 0, 3, "D", YELLOW_ON_BLUE);   // two cells between: rewritten
+  put(after, 0, 10, "K", YELLOW_ON_BLUE);  // six between: moved over
+  Terminal terminal(colour_terminal(), before);
+  EXPECT_EQ(terminal.show(after), "AbcD\x1b[6CK\r");
+}
+
+TEST(FrameEncoder, SetsColoursOnlyWhenTheyChange) {
+  Cells before = blank_cells(GREY);
+  Cells after = before;
+  put(after, 0, 0, "ab", YELLOW_ON_BLUE);
+  put(after, 0, 2, "cd", YELLOW_ON_BLUE | 0x80);  // blinking: shown as it is without
+  put(after, 0, 4, "e", 0x1F);                    // the foreground only
+  put(after, 0, 5, "f", WHITE_ON_RED);            // the background only
+  Terminal terminal(colour_terminal(), before);
+  EXPECT_EQ(terminal.show(after), "\x1b[93m\x1b[44mabcd\x1b[97me\x1b[41mf\r");
+  // The same frame again: nothing to send.
+  EXPECT_EQ(terminal.show(after), "");
+}
+
+TEST(FrameEncoder, EightColourTerminalShowsBrightAsBold) {
+  TerminalCaps caps = colour_terminal();
+  caps.colours = ColourMode::eight;
+  complete_caps(caps, true, [](char32_t) { return true; }, "");
+  Cells after = blank_cells(GREY);
+  put(after, 0, 0, "a", YELLOW_ON_BLUE);
+  put(after, 0, 1, "b", 0x16);  // brown on blue: bold must go
+  Terminal terminal(caps, blank_cells(GREY));
+  EXPECT_EQ(terminal.show(after), "\x1b[1m\x1b[33m\x1b[44ma\x1b[m\x1b[33m\x1b[44mb\r");
+}
+
+TEST(FrameEncoder, ErasesARowsClosingBlanksOnlyWhereTheTerminalFillsThemWithTheColour) {
+  Cells before = blank_cells(YELLOW_ON_BLUE);
+  put(before, 0, 0, std::string(60, 'x'), YELLOW_ON_BLUE);
+  for (int row = 1; row < MIN_TEXT_ROWS; ++row) put(before, row, 0, "a row that stays", YELLOW_ON_BLUE);
+  Cells after = before;
+  put(after, 0, 0, "short" + std::string(55, ' '), YELLOW_ON_BLUE);
+  TerminalCaps no_bce = colour_terminal();
+  no_bce.bce = false;
+  std::string spaces(55, ' ');
+  struct Case {
+    const char* name;
+    TerminalCaps caps;
+    int width;
+    std::string bytes;
+  } cases[] = {
+      {"erase with the colour", colour_terminal(), 80, "short\x1b[K\r"},
+      {"no colour erase: blanks written", no_bce, 80, "short" + spaces + "\r"},
+      {"wider terminal: the erase would reach past the screen", colour_terminal(), 100,
+       "short" + spaces + "\r"},
+  };
+  for (const Case& c : cases) {
+    Terminal terminal(c.caps, before, c.width);
+    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+  }
+
+  // Closing blanks of two colours: only the last colour's run is erased.
+  Cells two_colours = after;
+  put(two_colours, 0, 5, std::string(30, ' '), WHITE_ON_RED);
+  Terminal terminal(colour_terminal(), before);
+  EXPECT_EQ(terminal.show(two_colours),
+            "short\x1b[97m\x1b[41m" + std::string(30, ' ') + "\x1b[93m\x1b[44m\x1b[K\r");
+}
+
+TEST(FrameEncoder, NoByteOfTheCellsReachesTheTerminalAsAControlCode) {
+  for (bool utf8 : {true, false}) {
+    TerminalCaps caps = colour_terminal();
+    complete_caps(caps, utf8, [](char32_t) { return true; }, "qqxxllkkmmjjaa00");
+    Cells after = blank_cells(GREY);
+    for (int code = 0; code < 256; ++code) after[static_cast<size_t>(code) * CELL_BYTES] = static_cast<uint8_t>(code);
+    std::string out = Terminal(caps, blank_cells(YELLOW_ON_BLUE)).show(after);
+    // What the encoder itself sends: escape sequences, CR, LF and backspace.
+    for (size_t i = 0; i < out.size(); ++i) {
+      unsigned char byte = static_cast<unsigned char>(out[i]);
+      unsigned char next = i + 1 < out.size() ? static_cast<unsigned char>(out[i + 1]) : 0;
+      bool control = (byte < 0x20 && byte != 0x1b && byte != '\r' && byte != '\n' && byte != '\b') || byte == 0x7f ||
+                     (byte == 0xc2 && next >= 0x80 && next <= 0x9f);
+      EXPECT_FALSE(control) << "byte " << int(byte) << " at " << i << (utf8 ? " in UTF-8" : " narrow");
+    }
+  }
+}
+
+TEST(FrameEncoder, NarrowGlyphsUseTheLineDrawingSetWhereThereIsOne) {
+  Cells after = blank_cells(GREY);
+  put(after, 0, 0, "\xc4\xc4" "A\xb3", GREY);  // two horizontal lines, a letter, a vertical line
+  struct Case {
+    const char* name;
+    const char* smacs;
+    std::string bytes;
+  } cases[] = {
+      {"line-drawing set", "\x1b(0", "\x1b(0qq\x1b(BA\x1b(0x\r"},
+      {"none: ASCII", "", "--A|\r"},
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps = colour_terminal();
+    caps.smacs = c.smacs;
+    complete_caps(caps, false, [](char32_t) { return true; }, "qqxx");
+    Terminal terminal(caps, blank_cells(GREY));
+    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+  }
+}
+
+TEST(FrameEncoder, NeverWritesTheBottomRightCellWhereThatWouldScroll) {
+  TerminalCaps caps = colour_terminal();
+  caps.xenl = false;
+  Cells after = blank_cells(GREY);
+  put(after, MIN_TEXT_ROWS - 1, SCREEN_COLS - 2, "ab", GREY);
+  caps.bce = false;
+  Terminal terminal(caps, blank_cells(GREY));
+  EXPECT_EQ(terminal.show(after), "\x1b[25;79Ha\x1b[H");
+}
+
+TEST(FrameEncoder, AfterTheLastColumnTheCursorIsPlacedAgain) {
+  Cells after = blank_cells(GREY);
+  put(after, 0, SCREEN_COLS - 1, "a", GREY);
+  put(after, 1, 0, "b", GREY);
+  Terminal terminal(colour_terminal(), blank_cells(GREY));
+  // Waiting to wrap after the last column: a carriage return settles it.
+  EXPECT_EQ(terminal.show(after), "\x1b[79Ca\r\nb\x1b[H");
+}
+
+TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
+  TerminalCaps caps = colour_terminal();
+  auto view = std::make_unique<TerminalView>();
+  view_forget(*view, SCREEN_COLS, MIN_TEXT_ROWS);
+  std::string out;
+  encode_clear(caps, *view, out);
+  EXPECT_EQ(out, "\x1b[m\x1b(B\x1b[H\x1b[2J");
+  out.clear();
+  // A clear in the colour is shorter than erasing row by row.
+  Cells after = blank_cells(YELLOW_ON_BLUE);
+  put(after, 2, 0, "text", WHITE_ON_RED);
+  encode_frame(caps, *view, after.data(), MIN_TEXT_ROWS, 1, 1, out);
+  EXPECT_EQ(out, "\x1b[93m\x1b[44m\x1b[H\x1b[2J\n\n\x1b[97m\x1b[41mtext\x1b[H");
+  // Not where the terminal is taller than the frame: its last rows would take the colour.
+  view_forget(*view, SCREEN_COLS, MIN_TEXT_ROWS + 1);
+  out.clear();
+  encode_clear(caps, *view, out);
+  out.clear();
+  encode_frame(caps, *view, after.data(), MIN_TEXT_ROWS, 1, 1, out);
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << out;
+}
+
+}  // namespace

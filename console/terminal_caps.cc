@@ -1,0 +1,105 @@
+#include "console/terminal_caps.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <cwchar>
+
+// Last: it defines macros named like the console's functions.
+#include <term.h>
+
+namespace {
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (!value || value == reinterpret_cast<const char*>(-1)) return "";
+  return strip_padding(value);
+}
+
+bool flag(const char* name) { return tigetflag(name) > 0; }
+
+int number(const char* name) { return tigetnum(name); }
+
+// A new format forgets the moves formatted from the old one.
+void set_counted_move(CountedMove& move, const std::string& format) {
+  if (move.format == format) return;
+  move.format = format;
+  std::memset(move.length, 0, sizeof move.length);
+}
+
+bool one_column(char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)) == 1; }
+
+void load_colours(TerminalCaps& caps) {
+  std::string setaf = capability("setaf"), setab = capability("setab");
+  int colours = number("colors");
+  if (setaf.empty() || setab.empty() || colours < 8) {
+    caps.colours = ColourMode::none;
+    return;
+  }
+  caps.colours = colours >= 16 ? ColourMode::sixteen : ColourMode::eight;
+  for (int i = 0; i < (colours >= 16 ? 16 : 8); ++i) caps.setaf[i] = format_capability(setaf, i);
+  for (int i = 0; i < 8; ++i) caps.setab[i] = format_capability(setab, i);
+}
+}  // namespace
+
+std::string strip_padding(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = p + 2;
+      while (*end && *end != '>' && ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/')) ++end;
+      if (*end == '>') {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+std::string format_capability(const std::string& format, int first, int second) {
+  const char* formatted = tiparm(format.c_str(), first, second);
+  return formatted ? strip_padding(formatted) : "";
+}
+
+bool terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) return false;
+  caps.cup = capability("cup");
+  if (caps.cup.empty()) {
+    terminal_caps_release();
+    return false;
+  }
+  struct {
+    std::string* field;
+    const char* name;
+  } strings[] = {
+      {&caps.home, "home"}, {&caps.cr, "cr"},     {&caps.cud1, "cud1"},   {&caps.cuu1, "cuu1"},
+      {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"}, {&caps.ht, "ht"},
+      {&caps.el, "el"},     {&caps.clear, "clear"}, {&caps.sgr0, "sgr0"}, {&caps.bold, "bold"},
+      {&caps.rev, "rev"},   {&caps.smacs, "smacs"}, {&caps.rmacs, "rmacs"}, {&caps.bel, "bel"},
+      {&caps.smcup, "smcup"}, {&caps.rmcup, "rmcup"},
+  };
+  for (const auto& s : strings) *s.field = capability(s.name);
+  struct {
+    CountedMove* move;
+    const char* name;
+  } moves[] = {{&caps.cud, "cud"}, {&caps.cuu, "cuu"}, {&caps.cuf, "cuf"},
+               {&caps.cub, "cub"}, {&caps.hpa, "hpa"}, {&caps.vpa, "vpa"}};
+  for (const auto& m : moves) set_counted_move(*m.move, capability(m.name));
+  caps.bce = flag("bce");
+  caps.am = flag("am");
+  caps.xenl = flag("xenl");
+  caps.tab_width = number("it");
+  load_colours(caps);
+  complete_caps(caps, utf8, one_column, capability("acsc"));
+  *rows = number("lines");
+  *cols = number("cols");
+  return true;
+}
+
+void terminal_caps_release() {
+  if (cur_term) del_curterm(cur_term);
+}
+
+std::string terminal_string(const char* name) { return capability(name); }
