@@ -325,6 +325,47 @@ void copy_view(TerminalView& to, const TerminalView& from) {
   to.line_drawing = from.line_drawing;
 }
 
+// How many of the last rows the frame leaves as the terminal shows them.
+int kept_rows(const TerminalView& view, const uint8_t* cells, int rows) {
+  int kept = 0;
+  for (int row = rows - 1; row >= 0; --row, ++kept) {
+    const uint8_t *want = cells + row * ROW_BYTES, *have = view.cells + row * ROW_BYTES;
+    for (int column = 0; column < SCREEN_COLS; ++column)
+      if (!same_cell(have + column * CELL_BYTES, want + column * CELL_BYTES)) return kept;
+  }
+  return kept;
+}
+
+// Makes `trial` the terminal of `view` with every row above the last `kept`
+// blank in `colour`: the rows deleted and blank ones inserted when some are
+// kept, the screen cleared otherwise.
+void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, TerminalView& trial, uint8_t colour, int kept,
+                      std::string& out) {
+  copy_view(trial, view);
+  set_pen(caps, trial, pen_of(caps, colour), out);
+  int blanked = trial.height - kept;
+  if (kept > 0 && !caps.il.format.empty()) {
+    out += cheapest_move(caps, trial, 0, 0);
+    out += counted_move(caps.dl, blanked);
+    out += counted_move(caps.il, blanked);
+    trial.row = 0;
+    trial.column = -1;  // some terminals go to the row's start, some stay
+  } else if (trial.row == 0 && trial.column == 0 && !caps.ed.empty()) {
+    out += caps.ed;
+  } else {
+    out += caps.clear;
+    trial.row = trial.column = 0;
+  }
+  for (int row = 0; row < blanked; ++row) {
+    uint8_t* have = trial.cells + row * ROW_BYTES;
+    for (int column = 0; column < SCREEN_COLS; ++column) {
+      have[column * CELL_BYTES] = ' ';
+      have[column * CELL_BYTES + 1] = colour;
+    }
+  }
+}
+
+
 // The other way to a frame, tried against the first. Made before main, so
 // they outlive the console's own end at exit.
 TerminalView trial;
@@ -395,22 +436,15 @@ void encode_clear(const TerminalCaps& caps, TerminalView& view, std::string& out
 void encode_frame(const TerminalCaps& caps, TerminalView& view, const uint8_t* cells, int rows, int cursor_x,
                   int cursor_y, std::string& out) {
   int colour = clear_colour(caps, view, cells, rows);
-  if (colour < 0) {
+  int kept = colour < 0 ? rows : kept_rows(view, cells, rows);
+  if (kept == rows) {
     encode_changes(caps, view, cells, rows, cursor_x, cursor_y, out);
     return;
   }
-  // Or a clear in the commonest blank colour, then the frame: shorter when
-  // most cells change.
+  // Or the screen blanked in the commonest blank colour, then the frame:
+  // shorter when most cells change.
   trial_out.clear();
-  trial.width = view.width;
-  trial.height = view.height;
-  trial.pen_known = view.pen_known;
-  trial.pen = view.pen;
-  trial.line_drawing = view.line_drawing;
-  set_pen(caps, trial, pen_of(caps, static_cast<uint8_t>(colour)), trial_out);
-  trial_out += caps.clear;
-  fill_view(trial, static_cast<uint8_t>(colour));
-  trial.row = trial.column = 0;
+  blank_rows_above(caps, view, trial, static_cast<uint8_t>(colour), caps.dl.format.empty() ? 0 : kept, trial_out);
   encode_changes(caps, trial, cells, rows, cursor_x, cursor_y, trial_out);
   size_t start = out.size();
   encode_changes(caps, view, cells, rows, cursor_x, cursor_y, out);

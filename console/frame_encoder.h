@@ -26,8 +26,8 @@ struct Pen {
   bool operator==(const Pen&) const = default;
 };
 
-// A move by a count or to a place on one axis (cud, cuu, cuf, cub, vpa, hpa):
-// its format, and each count's move once it has been formatted.
+// A capability with one count (a move by it or to it on one axis, or lines
+// inserted or deleted): its format, and each count's string once formatted.
 struct CountedMove {
   std::string format;
   mutable char text[MAX_TEXT_ROWS + 1][7];
@@ -39,8 +39,8 @@ struct CountedMove {
 struct TerminalCaps {
   std::string cup, home, cr, cud1, cuu1, cuf1, cub1, ht;
   int tab_width = 0;  // the terminal's tab stops are every this many columns; 0: not known
-  CountedMove cud, cuu, cuf, cub, hpa, vpa;
-  std::string el, clear, sgr0, bold, rev, smacs, rmacs, bel, smcup, rmcup;
+  CountedMove cud, cuu, cuf, cub, hpa, vpa, il, dl;  // il, dl: insert and delete lines
+  std::string el, ed, clear, sgr0, bold, rev, smacs, rmacs, bel, smcup, rmcup;
   std::string setaf[16], setab[8];  // ready to send
   ColourMode colours = ColourMode::none;
   bool bce = false, am = false, xenl = false;

@@ -26,6 +26,9 @@ TerminalCaps colour_terminal() {
   caps.hpa.format = "\x1b[%i%p1%dG";
   caps.vpa.format = "\x1b[%i%p1%dd";
   caps.el = "\x1b[K";
+  caps.ed = "\x1b[J";
+  caps.il.format = "\x1b[%p1%dL";
+  caps.dl.format = "\x1b[%p1%dM";
   caps.clear = "\x1b[H\x1b[2J";
   caps.sgr0 = "\x1b[m";
   caps.bold = "\x1b[1m";
@@ -168,7 +171,9 @@ TEST(FrameEncoder, ErasesARowsClosingBlanksOnlyWhereTheTerminalFillsThemWithTheC
   // Closing blanks of two colours: only the last colour's run is erased.
   Cells two_colours = after;
   put(two_colours, 0, 5, std::string(30, ' '), WHITE_ON_RED);
-  Terminal terminal(colour_terminal(), before);
+  TerminalCaps no_lines = colour_terminal();  // where replacing the row would be shorter
+  no_lines.il.format = no_lines.dl.format = "";
+  Terminal terminal(no_lines, before);
   EXPECT_EQ(terminal.show(two_colours),
             "short\x1b[97m\x1b[41m" + std::string(30, ' ') + "\x1b[93m\x1b[44m\x1b[K\r");
 }
@@ -238,11 +243,11 @@ TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
   encode_clear(caps, *view, out);
   EXPECT_EQ(out, "\x1b[m\x1b(B\x1b[H\x1b[2J");
   out.clear();
-  // A clear in the colour is shorter than erasing row by row.
+  // Erasing the screen in the colour is shorter than erasing row by row.
   Cells after = blank_cells(YELLOW_ON_BLUE);
   put(after, 2, 0, "text", WHITE_ON_RED);
   encode_frame(caps, *view, after.data(), MIN_TEXT_ROWS, 1, 1, out);
-  EXPECT_EQ(out, "\x1b[93m\x1b[44m\x1b[H\x1b[2J\n\n\x1b[97m\x1b[41mtext\x1b[H");
+  EXPECT_EQ(out, "\x1b[93m\x1b[44m\x1b[J\n\n\x1b[97m\x1b[41mtext\x1b[H");
   // Not where the terminal is taller than the frame: its last rows would take the colour.
   view_forget(*view, SCREEN_COLS, MIN_TEXT_ROWS + 1);
   out.clear();
@@ -253,3 +258,27 @@ TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
 }
 
 }  // namespace
+
+TEST(FrameEncoder, NewPageAboveAnUnchangedLastRowKeepsThatRow) {
+  Cells before = blank_cells(YELLOW_ON_BLUE);
+  for (int row = 0; row < MIN_TEXT_ROWS - 1; ++row) put(before, row, 0, "old text on every row", YELLOW_ON_BLUE);
+  put(before, MIN_TEXT_ROWS - 1, 0, "a prompt that stays", WHITE_ON_RED);
+  Cells after = blank_cells(YELLOW_ON_BLUE);
+  put(after, 0, 0, "new", YELLOW_ON_BLUE);
+  put(after, MIN_TEXT_ROWS - 1, 0, "a prompt that stays", WHITE_ON_RED);
+  struct Case {
+    const char* name;
+    bool lines;  // the terminal inserts and deletes lines
+    std::string bytes;
+  } cases[] = {
+      {"lines deleted and inserted", true, "\x1b[93m\x1b[44m\x1b[24M\x1b[24L\rnew\r"},
+      {"erased, the last row drawn again", false,
+       "\x1b[93m\x1b[44m\x1b[Jnew\r\x1b[24B\x1b[97m\x1b[41ma prompt that stays\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps = colour_terminal();
+    if (!c.lines) caps.il.format = caps.dl.format = "";
+    Terminal terminal(caps, before);
+    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+  }
+}

@@ -76,7 +76,7 @@ bool terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
   } strings[] = {
       {&caps.home, "home"}, {&caps.cr, "cr"},     {&caps.cud1, "cud1"},   {&caps.cuu1, "cuu1"},
       {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"}, {&caps.ht, "ht"},
-      {&caps.el, "el"},     {&caps.clear, "clear"}, {&caps.sgr0, "sgr0"}, {&caps.bold, "bold"},
+      {&caps.el, "el"}, {&caps.ed, "ed"},     {&caps.clear, "clear"}, {&caps.sgr0, "sgr0"}, {&caps.bold, "bold"},
       {&caps.rev, "rev"},   {&caps.smacs, "smacs"}, {&caps.rmacs, "rmacs"}, {&caps.bel, "bel"},
       {&caps.smcup, "smcup"}, {&caps.rmcup, "rmcup"},
   };
@@ -85,7 +85,8 @@ bool terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
     CountedMove* move;
     const char* name;
   } moves[] = {{&caps.cud, "cud"}, {&caps.cuu, "cuu"}, {&caps.cuf, "cuf"},
-               {&caps.cub, "cub"}, {&caps.hpa, "hpa"}, {&caps.vpa, "vpa"}};
+               {&caps.cub, "cub"}, {&caps.hpa, "hpa"}, {&caps.vpa, "vpa"},
+               {&caps.il, "il"},   {&caps.dl, "dl"}};
   for (const auto& m : moves) set_counted_move(*m.move, capability(m.name));
   caps.bce = flag("bce");
   caps.am = flag("am");
