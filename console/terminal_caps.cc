@@ -57,7 +57,39 @@ std::string strip_padding(const char* text) {
   return out;
 }
 
+namespace {
+// The common formats (literal text, %i, %p1 or %p2 then %d, %%) done here,
+// as terminfo would; false for anything else.
+bool format_simply(const std::string& format, int first, int second, std::string* out) {
+  int params[2] = {first, second};
+  int pushed = -1;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      *out += format[i];
+      continue;
+    }
+    char code = i + 1 < format.size() ? format[++i] : 0;
+    if (code == '%') {
+      *out += '%';
+    } else if (code == 'i') {
+      ++params[0];
+      ++params[1];
+    } else if (code == 'p' && i + 1 < format.size() && (format[i + 1] == '1' || format[i + 1] == '2')) {
+      pushed = params[format[++i] - '1'];
+    } else if (code == 'd' && pushed >= 0) {
+      *out += std::to_string(pushed);
+      pushed = -1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 std::string format_capability(const std::string& format, int first, int second) {
+  std::string simple;
+  if (first >= 0 && second >= 0 && format_simply(format, first, second, &simple)) return strip_padding(simple.c_str());
   const char* formatted = tiparm(format.c_str(), first, second);
   return formatted ? strip_padding(formatted) : "";
 }
