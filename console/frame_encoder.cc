@@ -84,11 +84,7 @@ void set_pen(const TerminalCaps& caps, TerminalView& view, const Pen& want, std:
 
 void set_line_drawing(const TerminalCaps& caps, TerminalView& view, bool on, std::string& out) {
   if (view.line_drawing == on) return;
-  if (on) {
-    out += caps.smacs;
-  } else if (view.line_drawing == 1 || !caps.rmacs.empty()) {
-    out += caps.rmacs;
-  }
+  out += on ? caps.smacs : caps.rmacs;
   view.line_drawing = on;
 }
 
