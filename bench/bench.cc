@@ -90,7 +90,7 @@ std::string run(const Options& options, const std::string& command, const std::s
                 "\n- Commands: `make bench` (that is, `sh tools/deps.sh less`, a build, then `build/bin/" + command +
                 "`)\n- Peers: " + version_line("/usr/bin/less") + "; " + version_line("/usr/bin/more") +
                 "\n- Terminal: a pseudo-terminal of 80 × 25, TERM=xterm-256color, LANG=C.UTF-8, decoded by "
-                "libvterm. CPU and peak memory come from wait4 of the program, killed at the end of each run.\n"
+                "libvterm. CPU comes from wait4 of the program, killed at the end of each run; peak memory is its VmHWM read just before.\n"
                 "- Lower bound: the UTF-8 bytes of the glyphs of every cell whose glyph or colours differ between "
                 "the decoded screens before and after a key, a blank counting one byte; the goals use it. A "
                 "terminal can clear the rest of a row, or scroll, with a few bytes, so a program can go below it; "

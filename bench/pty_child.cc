@@ -104,13 +104,18 @@ size_t write_keys_discarding(PtyChild& child, const std::string& bytes) {
   return write_draining(child, bytes, nullptr);
 }
 
-long resident_kb(pid_t pid) {
+namespace {
+// A "Name:  N kB" line of /proc/PID/status, or -1.
+long status_kb(pid_t pid, const std::string& name) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + name.size());
   return -1;
 }
+}  // namespace
+
+long resident_kb(pid_t pid) { return status_kb(pid, "VmRSS:"); }
 
 bool holds_open(pid_t pid, const std::string& path) {
   std::string fd_dir = "/proc/" + std::to_string(pid) + "/fd";
@@ -127,6 +132,9 @@ bool holds_open(pid_t pid, const std::string& path) {
 }
 
 ChildUsage kill_and_collect(PtyChild& child) {
+  // The program's own peak: ru_maxrss would also count the pages the forked
+  // child shared with this process before it ran the program.
+  long peak_kb = status_kb(child.pid, "VmHWM:");
   kill(child.pid, SIGKILL);
   int status = 0;
   rusage usage{};
@@ -137,6 +145,6 @@ ChildUsage kill_and_collect(PtyChild& child) {
   ChildUsage result;
   result.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                        usage.ru_stime.tv_usec / 1e6;
-  result.max_rss_kb = usage.ru_maxrss;
+  result.max_rss_kb = peak_kb >= 0 ? peak_kb : usage.ru_maxrss;
   return result;
 }

@@ -27,7 +27,7 @@ struct Step {
 struct Walk {
   double first_screen_ms = 0;  // from start until the first full screen is shown
   double cpu_seconds = 0;      // user + sys over the whole run
-  long peak_kb = 0;            // ru_maxrss
+  long peak_kb = 0;            // VmHWM just before it was killed
   std::vector<Step> steps;
   int silent_steps = 0;  // keys after which nothing was drawn
 };
