@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -17,8 +16,6 @@
 #include "console/terminal_parts.h"
 
 namespace {
-constexpr size_t SCREEN_BYTES = MAX_TEXT_ROWS * ROW_BYTES;
-
 TerminalCaps caps;
 TerminalView view;
 std::string out;  // the bytes of the frame being built
@@ -27,7 +24,10 @@ int described_rows = MIN_TEXT_ROWS, described_cols = SCREEN_COLS;  // the size t
 
 int console_rows = MIN_TEXT_ROWS;
 bool utf8 = false;
-uint8_t latest[SCREEN_BYTES];  // the last frame the program presented
+// The console's cell memory, as last presented: a redraw (after a resize or
+// on taking the terminal up again) happens while the program waits, so the
+// cells are still those of that frame.
+const uint8_t* latest = nullptr;
 int cursor_x = 1, cursor_y = 1;
 bool hidden = false;
 bool redraw_due = true;  // the terminal's screen is not ours yet
@@ -87,10 +87,7 @@ bool screen_open(bool utf8_locale, int* rows) {
   terminal_size(&height, &width);
   console_rows = *rows = std::clamp(height, MIN_TEXT_ROWS, MAX_TEXT_ROWS);
   utf8 = utf8_locale;
-  for (size_t at = 0; at < static_cast<size_t>(console_rows) * ROW_BYTES; at += CELL_BYTES) {
-    latest[at] = ' ';
-    latest[at + 1] = 0x07;
-  }
+  latest = nullptr;
   cursor_x = cursor_y = 1;
   hidden = false;
   output_lost = false;
@@ -118,7 +115,8 @@ void screen_leave() {
 }
 
 void terminal_present(const uint8_t* cells, int rows, int x, int y) {
-  std::memcpy(latest, cells, static_cast<size_t>(std::min(rows, console_rows)) * ROW_BYTES);
+  if (rows < console_rows) return;  // not this console's screen
+  latest = cells;
   cursor_x = std::clamp(x, 1, SCREEN_COLS);
   cursor_y = std::clamp(y, 1, console_rows);
   if (redraw_due) {
@@ -143,7 +141,7 @@ void terminal_redraw() {
   hidden = width < SCREEN_COLS || height < console_rows;
   if (hidden) {
     show_notice();
-  } else {
+  } else if (latest) {
     encode_frame(caps, view, latest, console_rows, cursor_x, cursor_y, out);
   }
   send();

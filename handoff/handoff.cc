@@ -36,7 +36,9 @@ int hand_off(MenuVector vector) {
   return error;
 }
 
-void report_handoff_failure(const char* program, int error) {
+void hand_off_at_end(MenuVector vector, const char* program) {
+  int error = hand_off(vector);
+  console_end();
   std::fprintf(stderr, "%s: can't start the menu program %s: %s\n", program, MENU_PROGRAM,
                std::strerror(error));
 }

@@ -19,9 +19,10 @@ void fill_menu_args(MenuVector vector, const char* args[HANDOFF_ARGS]);
 // with its screen intact, and the result is the errno value of the failure.
 int hand_off(MenuVector vector);
 
-// One line on standard error saying that the menu program could not be
-// started and why; for a program that is about to end because of it.
-void report_handoff_failure(const char* program, int error);
+// A program's last hand-off: when it fails, the terminal is restored for
+// good and one line on standard error says why the menu program could not be
+// started; the caller then ends.
+void hand_off_at_end(MenuVector vector, const char* program);
 
 // Tests replace the exec call; `nullptr` restores execv.
 using ExecFunction = int (*)(const char* path, char* const args[]);

@@ -31,12 +31,9 @@ void start_page() {
   set_text_position(1, 1);
 }
 
-// The hand-off with the section vector; when it fails, the terminal is
-// restored, the failure reported, and `status` returned.
+// The hand-off with the section vector; `status` is the pager's when it fails.
 int hand_back(int status) {
-  int error = hand_off(MenuVector::section);
-  console_end();
-  report_handoff_failure("pager", error);
+  hand_off_at_end(MenuVector::section, "pager");
   return status;
 }
 }  // namespace

@@ -12,8 +12,6 @@ int tiempora_main() {
     return 1;
   }
   preview_verb_forms();
-  int error = hand_off(MenuVector::plain);
-  console_end();
-  report_handoff_failure("tiempora", error);
+  hand_off_at_end(MenuVector::plain, "tiempora");
   return 0;
 }
