@@ -9,6 +9,12 @@
 namespace {
 constexpr uint8_t YELLOW_ON_BLUE = 0x1E, WHITE_ON_RED = 0x4F, GREY = 0x07;
 
+GlyphSource utf8_source() {
+  GlyphSource source;
+  source.utf8 = true;
+  return source;
+}
+
 // An 80-column colour terminal, described as the common ones are.
 TerminalCaps colour_terminal() {
   TerminalCaps caps;
@@ -39,7 +45,7 @@ TerminalCaps colour_terminal() {
   for (int i = 0; i < 8; ++i) caps.setab[i] = "\x1b[" + std::to_string(40 + i) + "m";
   caps.colours = ColourMode::sixteen;
   caps.bce = caps.am = caps.xenl = true;
-  complete_caps(caps, true, [](char32_t) { return true; }, "");
+  complete_caps(caps, utf8_source(), "");
   return caps;
 }
 
@@ -135,7 +141,7 @@ TEST(FrameEncoder, SetsColoursOnlyWhenTheyChange) {
 TEST(FrameEncoder, EightColourTerminalShowsBrightAsBold) {
   TerminalCaps caps = colour_terminal();
   caps.colours = ColourMode::eight;
-  complete_caps(caps, true, [](char32_t) { return true; }, "");
+  complete_caps(caps, utf8_source(), "");
   Cells after = blank_cells(GREY);
   put(after, 0, 0, "a", YELLOW_ON_BLUE);
   put(after, 0, 1, "b", 0x16);  // brown on blue: bold must go
@@ -181,7 +187,7 @@ TEST(FrameEncoder, ErasesARowsClosingBlanksOnlyWhereTheTerminalFillsThemWithTheC
 TEST(FrameEncoder, NoByteOfTheCellsReachesTheTerminalAsAControlCode) {
   for (bool utf8 : {true, false}) {
     TerminalCaps caps = colour_terminal();
-    complete_caps(caps, utf8, [](char32_t) { return true; }, "qqxxllkkmmjjaa00");
+    complete_caps(caps, utf8 ? utf8_source() : GlyphSource{}, "qqxxllkkmmjjaa00");
     Cells after = blank_cells(GREY);
     for (int code = 0; code < 256; ++code) after[static_cast<size_t>(code) * CELL_BYTES] = static_cast<uint8_t>(code);
     std::string out = Terminal(caps, blank_cells(YELLOW_ON_BLUE)).show(after);
@@ -210,7 +216,7 @@ TEST(FrameEncoder, NarrowGlyphsUseTheLineDrawingSetWhereThereIsOne) {
   for (const Case& c : cases) {
     TerminalCaps caps = colour_terminal();
     caps.smacs = c.smacs;
-    complete_caps(caps, false, [](char32_t) { return true; }, "qqxx");
+    complete_caps(caps, GlyphSource{}, "qqxx");
     Terminal terminal(caps, blank_cells(GREY));
     EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
   }
