@@ -295,7 +295,7 @@ void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* wan
   for (int column = first; column <= last && column < erase_from; ++column) {
     const uint8_t* cell = want + column * CELL_BYTES;
     if (same_cell(have + column * CELL_BYTES, cell)) continue;
-    if (corner_changes && column == view.width - 1) continue;
+    if (corner_changes && column >= view.width - (corner_inserted ? 2 : 1)) continue;
     if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
     put_cell(caps, view, cell, row, column, out);
   }
