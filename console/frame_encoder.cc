@@ -242,6 +242,36 @@ int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_
   return from <= last && last - from + 1 > static_cast<int>(caps.el.size()) ? from : SCREEN_COLS;
 }
 
+// Whether a blank cell can be erased, rather than written: where the
+// terminal erases characters in the colour, which is never reversed.
+bool erasable_blank(const TerminalCaps& caps, const uint8_t* cell) {
+  return blank(cell[0]) && caps.bce && !caps.ech.format.empty() && !pen_of(caps, cell[1]).reverse;
+}
+
+// Erases the run of blanks of one colour from `column`, where the cursor is,
+// to `end` at most, when one erase and a move over them is shorter than
+// writing them; how many cells it erased, 0 when none.
+int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column, int end,
+                 std::string& out) {
+  const uint8_t* cell = want + column * CELL_BYTES;
+  if (!erasable_blank(caps, cell)) return 0;
+  uint8_t colour = cell[1] & DOS_COLOUR_BITS;
+  int run = 1;
+  while (column + run < end && blank(cell[run * CELL_BYTES]) && (cell[run * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
+    ++run;
+  std::string erase = counted_move(caps.ech, run), over;
+  if (erase.empty() || !steps(caps.cuf1, caps.cuf, run, &over) || erase.size() + over.size() >= static_cast<size_t>(run))
+    return 0;
+  set_pen(caps, view, pen_of(caps, colour), out);
+  out += erase;
+  uint8_t* have = view.cells + row * ROW_BYTES + column * CELL_BYTES;
+  for (int i = 0; i < run; ++i) {
+    have[i * CELL_BYTES] = ' ';
+    have[i * CELL_BYTES + 1] = colour;
+  }
+  return run;
+}
+
 // Whether the terminal can insert a character: the way to fill the bottom
 // right cell where writing it would scroll.
 bool can_insert(const TerminalCaps& caps) {
@@ -318,6 +348,10 @@ void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* wan
     const uint8_t* cell = want + column * CELL_BYTES;
     if (same_cell(have + column * CELL_BYTES, cell) || column >= changes.unwritten) continue;
     if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
+    if (int erased = erase_blanks(caps, view, want, row, column, std::min(changes.end, changes.unwritten), out)) {
+      column += erased - 1;
+      continue;
+    }
     put_cell(caps, view, cell, row, column, out);
   }
   if (changes.corner_inserted) insert_into_corner(caps, view, want, row, out);
@@ -428,12 +462,12 @@ size_t format_at_least(const std::string& format) {
     }
     c = ++i < format.size() ? format[i] : '?';
     if (c == '?') break;
-    if (c == '%') ++bytes;
     if (c == 'p' || c == 'P' || c == 'g') ++i;
     if (c == '\'') i += 2;
     if (c == '{') i = format.find('}', i);
     if (std::strchr(":+-# .0123456789", c)) i = format.find_first_of("doxXsc", i);
     if (i == std::string::npos) break;
+    if (c == '%') ++bytes;
   }
   return bytes;
 }
@@ -448,12 +482,23 @@ size_t shortest_move_right(const TerminalCaps& caps) {
   return shortest;
 }
 
+// The fewest bytes a step right takes: one step, or a counted one.
+size_t shortest_step_right(const TerminalCaps& caps) {
+  size_t shortest = SIZE_MAX;
+  if (!caps.cuf1.empty()) shortest = caps.cuf1.size();
+  if (!caps.cuf.format.empty()) shortest = std::min(shortest, format_at_least(caps.cuf.format));
+  return shortest;
+}
+
 // Fewer bytes than encode_changes would send: the glyphs of the cells it must
 // write; for each gap between them, its glyphs (rewritten) or the shortest
-// move over it; a byte for getting to each row after the first that it
-// writes on; and the erases.
+// move over it; for a run of blanks of one colour long enough to be erased
+// (see erase_blanks), no more than the shortest erase; a byte for getting to
+// each row after the first that it writes on; and the row erases.
 size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, const uint8_t* cells, int rows) {
   size_t bytes = 0, rows_reached = 0, move_right = shortest_move_right(caps);
+  size_t erase_least = caps.ech.format.empty() ? SIZE_MAX : format_at_least(caps.ech.format);
+  size_t erased_run = erase_least == SIZE_MAX ? SIZE_MAX : erase_least + std::min(shortest_step_right(caps), SIZE_MAX - erase_least);
   int shown_rows = std::min(rows, view.height);
   for (int row = 0; row < shown_rows; ++row) {
     const uint8_t *want = cells + row * ROW_BYTES, *have = view.cells + row * ROW_BYTES;
@@ -461,14 +506,29 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
     if (!row_changes(caps, view, want, row, &changes)) continue;
     bool reached = changes.erase || changes.corner_inserted;
     size_t gap = 0;  // the glyph bytes of the unchanged cells since the last written one
+    // The run of erasable blanks of one colour: its bytes, and where its first changed cell is.
+    size_t blanks = 0;
+    int blank_colour = -1, first_changed = -1;
+    int run_end = std::min(changes.end, changes.unwritten);
     if (changes.erase) bytes += caps.el.size();
-    for (int column = changes.first; column < changes.end; ++column) {
-      size_t glyph = caps.glyphs[want[column * CELL_BYTES]].length;
-      if (same_cell(have + column * CELL_BYTES, want + column * CELL_BYTES) || column >= changes.unwritten) {
+    for (int column = changes.first; column <= changes.end; ++column) {
+      const uint8_t* cell = want + column * CELL_BYTES;
+      int colour = column < run_end && erasable_blank(caps, cell) ? cell[1] & DOS_COLOUR_BITS : -1;
+      if (colour != blank_colour) {
+        bool erasable = first_changed >= 0 && static_cast<size_t>(column - first_changed) > erased_run;
+        bytes += erasable ? std::min(blanks, erase_least) : blanks;
+        blanks = 0;
+        blank_colour = colour;
+        first_changed = -1;
+      }
+      if (column == changes.end) break;
+      size_t glyph = caps.glyphs[cell[0]].length;
+      if (same_cell(have + column * CELL_BYTES, cell) || column >= changes.unwritten) {
         if (reached) gap += glyph;
         continue;
       }
-      bytes += glyph + std::min(gap, move_right);
+      if (blank_colour >= 0 && first_changed < 0) first_changed = column;
+      (blank_colour >= 0 ? blanks : bytes) += glyph + std::min(gap, move_right);
       gap = 0;
       reached = true;
     }

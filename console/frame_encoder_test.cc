@@ -224,6 +224,32 @@ TEST(FrameEncoder, NarrowGlyphsUseTheLineDrawingSetWhereThereIsOne) {
   }
 }
 
+TEST(FrameEncoder, ErasesARunOfBlanksWhereThatIsShorterThanWritingThem) {
+  TerminalCaps erases = colour_terminal();
+  erases.ech.format = "\x1b[%p1%dX";
+  TerminalCaps no_bce = erases;
+  no_bce.bce = false;
+  struct Case {
+    const char* name;
+    TerminalCaps caps;
+    int blanks;
+    const char* after_blanks;  // the text after them, changed too unless "end"
+    std::string bytes;
+  } cases[] = {
+      {"a long run: erased", erases, 30, "end", "abc\x1b[30X\r"},
+      {"erased, then moved over", erases, 30, "END", "abc\x1b[30X\x1b[30CEND\r"},
+      {"a short run: written", erases, 8, "end", "abc" + std::string(8, ' ') + "\r"},
+      {"no colour erase: written", no_bce, 30, "end", "abc" + std::string(30, ' ') + "\r"},
+  };
+  for (const Case& c : cases) {
+    Cells before = blank_cells(YELLOW_ON_BLUE), after = before;
+    put(before, 0, 0, "abc" + std::string(static_cast<size_t>(c.blanks), 'x') + "end", YELLOW_ON_BLUE);
+    put(after, 0, 0, "abc" + std::string(static_cast<size_t>(c.blanks), ' ') + c.after_blanks, YELLOW_ON_BLUE);
+    Terminal terminal(c.caps, before);
+    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+  }
+}
+
 TEST(FrameEncoder, NeverWritesTheBottomRightCellWhereThatWouldScroll) {
   TerminalCaps caps = colour_terminal();
   caps.xenl = false;
@@ -318,12 +344,16 @@ Cells random_page(std::mt19937& random, const Cells& old = {}, unsigned kept = 0
 TEST(FrameEncoder, NewPageIsTheShorterOfBlankingAndSendingTheChanges) {
   struct Case {
     const char* name;
-    bool lines, hpa;
-  } cases[] = {{"colour terminal", true, true}, {"no line insertion", false, true}, {"no column move", true, false}};
+    bool lines, hpa, ech;
+  } cases[] = {{"colour terminal", true, true, false},
+               {"no line insertion", false, true, false},
+               {"no column move", true, false, false},
+               {"erasing characters", true, true, true}};
   for (const Case& c : cases) {
     TerminalCaps caps = colour_terminal();
     if (!c.lines) caps.il.format = caps.dl.format = "";
     if (!c.hpa) caps.hpa.format = "";
+    if (c.ech) caps.ech.format = "\x1b[%p1%dX";
     TerminalCaps changes_only = caps;
     changes_only.clear = "";
     std::mt19937 random(7);
