@@ -450,7 +450,8 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
 
 
 // The fewest bytes a capability's format sends: its characters outside the
-// % codes, up to a conditional (which may leave the rest out).
+// % codes and a character for each number or character it prints, up to a
+// conditional (which may leave the rest out).
 size_t format_at_least(const std::string& format) {
   size_t bytes = 0;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -465,9 +466,12 @@ size_t format_at_least(const std::string& format) {
     if (c == 'p' || c == 'P' || c == 'g') ++i;
     if (c == '\'') i += 2;
     if (c == '{') i = format.find('}', i);
-    if (std::strchr(":+-# .0123456789", c)) i = format.find_first_of("doxXsc", i);
+    if (std::strchr(":+-# .0123456789", c)) {
+      i = format.find_first_of("doxXsc", i);
+      c = i == std::string::npos ? 's' : format[i];
+    }
     if (i == std::string::npos) break;
-    if (c == '%') ++bytes;
+    if (std::strchr("%doxXc", c)) ++bytes;
   }
   return bytes;
 }
@@ -494,17 +498,21 @@ size_t shortest_step_right(const TerminalCaps& caps) {
 // write; for each gap between them, its glyphs (rewritten) or the shortest
 // move over it; for a run of blanks of one colour long enough to be erased
 // (see erase_blanks), no more than the shortest erase; a byte for getting to
-// each row after the first that it writes on; and the row erases.
+// each row after the first that it writes on, and one more where that row
+// starts at its first column and the row before cannot have left the cursor
+// there; and the row erases.
 size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, const uint8_t* cells, int rows) {
   size_t bytes = 0, rows_reached = 0, move_right = shortest_move_right(caps);
   size_t erase_least = caps.ech.format.empty() ? SIZE_MAX : format_at_least(caps.ech.format);
   size_t erased_run = erase_least == SIZE_MAX ? SIZE_MAX : erase_least + std::min(shortest_step_right(caps), SIZE_MAX - erase_least);
+  bool cursor_may_be_at_column_0 = true;
   int shown_rows = std::min(rows, view.height);
   for (int row = 0; row < shown_rows; ++row) {
     const uint8_t *want = cells + row * ROW_BYTES, *have = view.cells + row * ROW_BYTES;
     RowChanges changes;
     if (!row_changes(caps, view, want, row, &changes)) continue;
     bool reached = changes.erase || changes.corner_inserted;
+    bool starts_at_column_0 = changes.first == 0 && changes.end > 0 && changes.unwritten > 0;
     size_t gap = 0;  // the glyph bytes of the unchanged cells since the last written one
     // The run of erasable blanks of one colour: its bytes, and where its first changed cell is.
     size_t blanks = 0;
@@ -532,6 +540,8 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
       gap = 0;
       reached = true;
     }
+    if (reached && rows_reached > 0 && starts_at_column_0 && !cursor_may_be_at_column_0) ++bytes;
+    if (reached) cursor_may_be_at_column_0 = changes.first == 0 && (erasable_blank(caps, want) || changes.end == 0);
     rows_reached += reached;
   }
   return bytes + (rows_reached > 0 ? rows_reached - 1 : 0);
