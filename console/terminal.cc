@@ -192,8 +192,9 @@ bool save_modes() {
 }
 
 // Hands the terminal back as it was found, and the signals to their old
-// handlers. A signal that comes meanwhile finds the terminal still taken and
-// restores it itself.
+// handlers. An ending signal that comes meanwhile finds the terminal still
+// taken and restores it itself; a stop or a continue waits until it is
+// handed back, so that it cannot make it raw again.
 void hand_back(bool at_end) {
   if (taken) {
     if (at_end) {
@@ -201,8 +202,14 @@ void hand_back(bool at_end) {
     } else {
       screen_leave();
     }
+    sigset_t stop_and_continue, old_mask;
+    sigemptyset(&stop_and_continue);
+    sigaddset(&stop_and_continue, SIGTSTP);
+    sigaddset(&stop_and_continue, SIGCONT);
+    sigprocmask(SIG_BLOCK, &stop_and_continue, &old_mask);
     restore_modes(TCSADRAIN);
     taken = 0;
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   }
   restore_handlers();
 }
