@@ -1,7 +1,9 @@
 #include "tiempora/dta_source.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -146,7 +148,6 @@ void parse_field(ParseState& state, std::string_view line, size_t colon) {
 }
 
 void parse_line(ParseState& state, std::string_view line) {
-  if (line.ends_with('\r')) line.remove_suffix(1);
   std::string_view content = trim_left(line);
   if (content.empty() || content.front() == '#') return;
   if (content.starts_with("record ")) return parse_header(state, content.substr(7));
@@ -181,10 +182,16 @@ std::vector<SourceError> compile_source(const std::string& source, english table
   if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // a byte order mark
   while (!rest.empty()) {
     ++state.line_number;
-    size_t end = rest.find('\n');
+    // CR LF, LF and a lone CR each end a line.
+    size_t end = rest.find_first_of("\r\n");
     parse_line(state, rest.substr(0, end));
-    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+    if (end == rest.npos) break;
+    rest.remove_prefix(rest.substr(end).starts_with("\r\n") ? end + 2 : end + 1);
   }
+  bool no_record = std::all_of(std::begin(state.record_line), std::end(state.record_line),
+                               [](int line) { return line == 0; });
+  if (state.errors.empty() && no_record)
+    state.errors.push_back({0, "no 'record N: tense' line: a source holds at least one record"});
   return state.errors;
 }
 

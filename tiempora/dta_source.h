@@ -21,7 +21,10 @@ struct SourceError {
 };
 
 // Fills `table` (zeroed first) from `source`. Returns every error found;
-// the table is complete only when there are none.
+// the table is complete only when there are none. A source without any
+// record is an error of line 0, which stands for the whole source. CR LF, LF
+// and a lone CR all end a line. Messages quote the source's bytes as they
+// stand: show them with harmless_text.
 std::vector<SourceError> compile_source(const std::string& source, english table[FORM_RECORDS]);
 
 // The source of `table` in canonical form: every record's header, its
