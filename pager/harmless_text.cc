@@ -20,9 +20,11 @@ void append_escaped(std::string& out, std::string_view bytes) {
 bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 }  // namespace
 
+bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
 std::string harmless_text(std::string_view text) {
   std::string out;
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+  if (!locale_is_utf8()) {
     for (unsigned char b : text)
       if (std::isprint(b))
         out += static_cast<char>(b);

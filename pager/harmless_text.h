@@ -11,3 +11,6 @@
 // locale does not call printable, so 0x80 to 0x9F never reach an 8-bit
 // terminal. Everything else is itself. NULs are written too, not an end.
 std::string harmless_text(std::string_view text);
+
+// Whether the locale's character set (LC_CTYPE) is UTF-8.
+bool locale_is_utf8();

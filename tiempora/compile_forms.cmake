@@ -7,7 +7,8 @@ execute_process(COMMAND ${TOOL} check ${SOURCE}
 if(NOT status EQUAL 0)
   string(REGEX MATCHALL "warning: [^\n]*\n" warnings "${listing}")
   string(JOIN "" warnings ${warnings})
-  message(FATAL_ERROR "${SOURCE} does not fit the viewer's screens:\n${errors}${warnings}")
+  message(NOTICE "${errors}${warnings}")  # as the tool wrote them, unwrapped
+  message(FATAL_ERROR "${SOURCE} does not fit the viewer's screens")
 endif()
 execute_process(COMMAND ${TOOL} compile ${SOURCE} ${OUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -155,13 +155,15 @@ void parse_line(ParseState& state, std::string_view line) {
   if (colon == content.npos) return fail(state, "expected 'record N: tense', 'formXY: text' or a '#' comment");
   parse_field(state, content, colon);
 }
-void append_field_text(std::string& out, const char* text, size_t length) {
+void append_field_text(std::string& out, const char* text, size_t length, SourceCharacters characters) {
   for (size_t i = 0; i < length; ++i) {
     unsigned char b = text[i];
     bool last = i + 1 == length;
+    bool escaped = b < 32 || b == 127 || b == 255 || (b == ' ' && last) ||
+                   (b > 127 && characters == SourceCharacters::ascii);
     if (b == '\\') {
       out += "\\\\";
-    } else if (b < 32 || b == 127 || b == 255 || (b == ' ' && last)) {
+    } else if (escaped) {
       // Control codes, the no-break space and a trailing blank would be
       // invisible or lost in an editor.
       char escape[8];
@@ -195,7 +197,7 @@ std::vector<SourceError> compile_source(const std::string& source, english table
   return state.errors;
 }
 
-std::string dump_source(const english table[FORM_RECORDS]) {
+std::string dump_source(const english table[FORM_RECORDS], SourceCharacters characters) {
   std::string out;
   for (int r = 0; r < FORM_RECORDS; ++r) {
     if (r > 0) out += '\n';
@@ -206,7 +208,7 @@ std::string dump_source(const english table[FORM_RECORDS]) {
       if (length == 0) continue;
       out += f.name;
       out += length == FIELD_BYTES ? "[72]: " : ": ";
-      append_field_text(out, text, length);
+      append_field_text(out, text, length, characters);
       out += '\n';
     }
   }

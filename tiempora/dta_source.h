@@ -27,7 +27,11 @@ struct SourceError {
 // stand: show them with harmless_text.
 std::vector<SourceError> compile_source(const std::string& source, english table[FORM_RECORDS]);
 
+// utf8: a field's bytes as the UTF-8 of their glyphs; ascii: every byte past
+// ASCII as \xHH, for a terminal whose locale is not UTF-8.
+enum class SourceCharacters { utf8, ascii };
+
 // The source of `table` in canonical form: every record's header, its
 // non-empty fields in order, a blank line between records, no comments.
 // A field's text ends at its NUL; the bytes after it are not written.
-std::string dump_source(const english table[FORM_RECORDS]);
+std::string dump_source(const english table[FORM_RECORDS], SourceCharacters characters = SourceCharacters::utf8);

@@ -1,6 +1,7 @@
 // tiempora-dta: the text source, its round trip, its errors and the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "tiempora/dta_source.h"
 #include "tiempora/dta_tool.h"
 #include "tiempora/test_support.h"
+#include "tiempora/tool_run.h"
 
 namespace {
 std::string table_bytes(const english* table) {
@@ -30,31 +32,6 @@ std::string canonical(const std::string& source) {
     out += line + '\n';
   }
   return out;
-}
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string contents(FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
-
-ToolRun run_tool(std::vector<std::string> args) {
-  args.insert(args.begin(), "tiempora-dta");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  FILE* out = std::tmpfile();
-  FILE* err = std::tmpfile();
-  int status = dta_tool(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, contents(out), contents(err)};
 }
 
 TEST(DataSource, ShippedSourceRoundTrips) {
@@ -86,6 +63,12 @@ TEST(DataSource, EveryByteAndAFieldWithoutNulRoundTrip) {
   EXPECT_EQ(table_bytes(again), table_bytes(table));
   EXPECT_NE(dumped.find("form1a[72]: xxx"), std::string::npos);
   EXPECT_NE(dumped.find("form1b: ends in a blank\\x20\n"), std::string::npos);
+
+  std::string ascii = dump_source(table, SourceCharacters::ascii);
+  EXPECT_TRUE(std::all_of(ascii.begin(), ascii.end(), [](char c) { return c > 0 && c < 127; }));
+  errors = compile_source(ascii, again);
+  ASSERT_TRUE(errors.empty()) << errors[0].line << ": " << errors[0].message;
+  EXPECT_EQ(table_bytes(again), table_bytes(table));
 }
 
 TEST(DataSource, TextBecomesCodePage437) {

@@ -125,7 +125,9 @@ int dump(const char* path, FILE* out, FILE* err) {
   if (!read_forms(path, forms, err)) return FAILED;
   warn_of_losses(path, forms, err);
   say(out, "# " + what_was_read(path, forms));
-  std::string text = dump_source(forms.table);
+  // Outside a UTF-8 locale the glyphs' bytes could act on an 8-bit terminal;
+  // their escapes compile back to the same bytes.
+  std::string text = dump_source(forms.table, locale_is_utf8() ? SourceCharacters::utf8 : SourceCharacters::ascii);
   std::fwrite(text.data(), 1, text.size(), out);
   return finish_output(out, err);
 }
