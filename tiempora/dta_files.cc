@@ -61,8 +61,7 @@ std::string find_target(const char* out, const char* source, Target& target) {
   if (stat(source, &from) == 0 && from.st_dev == target.status.st_dev && from.st_ino == target.status.st_ino)
     return std::string("it is the source ") + source + " itself";
   // Root may write any file, so the mode's write bits are asked too.
-  if ((target.status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, out, W_OK, AT_EACCESS) != 0)
-    return "it is read-only";
+  if ((target.status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, out, W_OK, AT_EACCESS) != 0) return "it is read-only";
   if (S_ISLNK(link.st_mode)) {
     char* resolved = realpath(out, nullptr);
     if (!resolved) return std::strerror(errno);
