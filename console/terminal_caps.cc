@@ -2,22 +2,39 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+
+#include "console/xterm_description.h"
 
 // Last: it defines macros named like the console's functions.
 #include <term.h>
 
 namespace {
+bool built_in = false;  // the built-in xterm description stands in for terminfo
+
 std::string capability(const char* name) {
-  const char* value = tigetstr(name);
+  const char* value = built_in ? xterm_string(name) : tigetstr(name);
   if (!value || value == reinterpret_cast<const char*>(-1)) return "";
   return strip_padding(value);
 }
 
-bool flag(const char* name) { return tigetflag(name) > 0; }
+bool flag(const char* name) { return built_in ? xterm_flag(name) : tigetflag(name) > 0; }
 
-int number(const char* name) { return tigetnum(name); }
+int number(const char* name) { return built_in ? xterm_number(name) : tigetnum(name); }
+
+// terminfo's entry for TERM, or the built-in description when TERM names an
+// xterm-like terminal that has none here.
+CapsLoad load_description() {
+  int error = 0;
+  built_in = false;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) == 0) return CapsLoad::loaded;
+  if (error == 1) return CapsLoad::no_cursor_addressing;  // a hardcopy terminal
+  const char* term = std::getenv("TERM");
+  built_in = term && xterm_compatible_name(term);
+  return built_in ? CapsLoad::loaded : CapsLoad::no_description;
+}
 
 // A new format forgets the moves formatted from the old one.
 void set_counted_move(CountedMove& move, const std::string& format) {
@@ -94,13 +111,12 @@ std::string format_capability(const std::string& format, int first, int second) 
   return formatted ? strip_padding(formatted) : "";
 }
 
-bool terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
-  int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) return false;
+CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
+  if (CapsLoad described = load_description(); described != CapsLoad::loaded) return described;
   caps.cup = capability("cup");
   if (caps.cup.empty()) {
     terminal_caps_release();
-    return false;
+    return CapsLoad::no_cursor_addressing;
   }
   struct {
     std::string* field;
@@ -128,11 +144,12 @@ bool terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
   complete_caps(caps, utf8, one_column, capability("acsc"));
   *rows = number("lines");
   *cols = number("cols");
-  return true;
+  return CapsLoad::loaded;
 }
 
 void terminal_caps_release() {
   if (cur_term) del_curterm(cur_term);
+  built_in = false;
 }
 
 std::string terminal_string(const char* name) { return capability(name); }
