@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <langinfo.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
+#include "console/terminal_charset.h"
 #include "console/xterm_description.h"
 
 // Last: it defines macros named like the console's functions.
@@ -123,10 +126,11 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols)
     const char* name;
   } strings[] = {
       {&caps.home, "home"}, {&caps.cr, "cr"},     {&caps.cud1, "cud1"},   {&caps.cuu1, "cuu1"},
-      {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"}, {&caps.ht, "ht"},
+      {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"},
       {&caps.el, "el"}, {&caps.ed, "ed"},     {&caps.clear, "clear"}, {&caps.sgr0, "sgr0"}, {&caps.bold, "bold"},
       {&caps.rev, "rev"},   {&caps.smacs, "smacs"}, {&caps.rmacs, "rmacs"}, {&caps.bel, "bel"},
       {&caps.smcup, "smcup"}, {&caps.rmcup, "rmcup"},
+      {&caps.enacs, "enacs"}, {&caps.ich1, "ich1"}, {&caps.smir, "smir"}, {&caps.rmir, "rmir"},
   };
   for (const auto& s : strings) *s.field = capability(s.name);
   struct {
@@ -134,14 +138,14 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols)
     const char* name;
   } moves[] = {{&caps.cud, "cud"}, {&caps.cuu, "cuu"}, {&caps.cuf, "cuf"},
                {&caps.cub, "cub"}, {&caps.hpa, "hpa"}, {&caps.vpa, "vpa"},
-               {&caps.il, "il"},   {&caps.dl, "dl"}};
+               {&caps.il, "il"},   {&caps.dl, "dl"},   {&caps.ich, "ich"}};
   for (const auto& m : moves) set_counted_move(*m.move, capability(m.name));
   caps.bce = flag("bce");
   caps.am = flag("am");
   caps.xenl = flag("xenl");
-  caps.tab_width = number("it");
   load_colours(caps);
-  complete_caps(caps, utf8, one_column, capability("acsc"));
+  complete_caps(caps, terminal_glyph_source(utf8 ? "UTF-8" : nl_langinfo(CODESET), one_column, capability("u7")),
+                capability("acsc"));
   *rows = number("lines");
   *cols = number("cols");
   return CapsLoad::loaded;

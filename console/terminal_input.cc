@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/terminal_parts.h"
+#include "console/utf8_probe.h"
 
 namespace {
 constexpr size_t INPUT_BYTES = 64;
@@ -59,7 +60,7 @@ bool read_input() {
 }  // namespace
 
 void input_reset() {
-  pending_length = 0;
+  pending_length = take_keys_typed_during_probe(pending, INPUT_BYTES);
   queued.clear();
 }
 
