@@ -222,8 +222,8 @@ std::string shown_term(const char* term) {
 
 std::string describe_failure(CapsLoad loaded, const char* term) {
   std::string name = "TERM=" + shown_term(term);
-  if (loaded == CapsLoad::no_description) return "can't use the terminal: " + name + " has no terminal description here";
-  return "can't use the terminal: " + name + " describes a terminal that can't move its cursor";
+  if (loaded == CapsLoad::no_description) return name + ": this terminal type is unknown here";
+  return name + ": this terminal can't move its cursor";
 }
 
 void present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
@@ -285,7 +285,7 @@ const Backend* terminal_backend_open(int* rows) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !save_modes()) return nullptr;
   const char* term = std::getenv("TERM");
   if (!term || !*term) {
-    failure = "can't use the terminal: TERM is not set, so the terminal's type is unknown";
+    failure = "TERM is not set: the terminal's type is unknown";
     return nullptr;
   }
   std::setlocale(LC_CTYPE, "");  // the character set is all the console needs of the locale

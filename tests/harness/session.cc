@@ -362,6 +362,26 @@ void resize_terminal(Session* s, int rows, int cols) {
 
 void signal_program(Session* s, int signal) { kill(s->pid, signal); }
 
+bool await_stopped(Session* s) {
+  Clock::time_point deadline = Clock::now() + PATIENCE;
+  while (!s->ended && Clock::now() < deadline) {
+    int status = 0;
+    pid_t changed = waitpid(s->pid, &status, WNOHANG | WUNTRACED);
+    if (changed == s->pid && WIFSTOPPED(status)) return true;
+    if (changed == s->pid) {
+      s->status = status;
+      s->ended = true;
+    }
+    read_output(s, READ_STEP_MS);
+  }
+  return false;
+}
+
+void shell_takes_terminal(Session* s, const std::string& output) {
+  if (tcsetattr(s->slave, TCSADRAIN, &s->modes_before) != 0) fail("tcsetattr");
+  if (!write_all(s->slave, output)) fail("writing as the shell");
+}
+
 bool await_screen_where(Session* s, const std::function<bool(const ScreenGrid&)>& matches) {
   Clock::time_point deadline = Clock::now() + PATIENCE;
   for (;;) {

@@ -84,6 +84,13 @@ void type_key(Session* session, const char* capability);
 void resize_terminal(Session* session, int rows, int cols);
 // Sends a signal to the program.
 void signal_program(Session* session, int signal);
+// Waits until the program has stopped (SIGSTOP, SIGTSTP, SIGTTOU...), reading
+// its output meanwhile; false when it did not within a few seconds.
+bool await_stopped(Session* session);
+// What a job-control shell does when its job stops: puts the terminal back in
+// the modes it had before the program started and writes its own lines
+// ("[1]+  Stopped ...") to it.
+void shell_takes_terminal(Session* session, const std::string& output);
 
 // Reads the program's output until the decoded screen equals `expected`, or
 // the program has ended and all its output is read, or a few seconds pass;
