@@ -21,6 +21,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "console/utf8.h"
 #include "tests/harness/decode.h"
 
 extern char** environ;
@@ -194,6 +195,8 @@ struct Session {
   bool ended = false;
   int status = -1;
   int bells = 0;
+  bool answers_queries = true;
+  bool latin1_terminal = false;
   bool alternate_screen = false;
   bool cursor_visible = true;
   int mouse = VTERM_PROP_MOUSE_NONE;
@@ -232,6 +235,13 @@ void open_emulator(Session* s, int rows, int cols) {
 }
 
 // Reads what the program wrote within `timeout_ms`; false when nothing came.
+// Each byte as the ISO 8859-1 character it is, for the emulator, which decodes UTF-8.
+std::string latin1_as_utf8(const std::string& bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) append_utf8(text, byte);
+  return text;
+}
+
 bool read_output(Session* s, int timeout_ms) {
   pollfd ready{s->master, POLLIN, 0};
   if (poll(&ready, 1, timeout_ms) <= 0) return false;
@@ -239,9 +249,11 @@ bool read_output(Session* s, int timeout_ms) {
   ssize_t n = read(s->master, buffer, sizeof buffer);
   if (n <= 0) return false;
   s->output.append(buffer, static_cast<size_t>(n));
-  vterm_input_write(s->terminal, buffer, static_cast<size_t>(n));
+  std::string shown(buffer, static_cast<size_t>(n));
+  if (s->latin1_terminal) shown = latin1_as_utf8(shown);
+  vterm_input_write(s->terminal, shown.data(), shown.size());
   // A terminal answers queries (cursor position, device attributes) at once.
-  if (!s->replies.empty() && !write_all(s->master, s->replies)) fail("answering the program");
+  if (s->answers_queries && !s->replies.empty() && !write_all(s->master, s->replies)) fail("answering the program");
   s->replies.clear();
   return true;
 }
@@ -292,6 +304,8 @@ std::string termios_difference(const termios& before, const termios& after) {
 Session* start_session(const SessionOptions& options) {
   std::unique_ptr<Session> owner(new Session);
   Session* s = owner.get();
+  s->answers_queries = options.answers_queries;
+  s->latin1_terminal = options.latin1_terminal;
   s->dir = prepare_folder(options);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -347,6 +361,26 @@ void resize_terminal(Session* s, int rows, int cols) {
 }
 
 void signal_program(Session* s, int signal) { kill(s->pid, signal); }
+
+bool await_stopped(Session* s) {
+  Clock::time_point deadline = Clock::now() + PATIENCE;
+  while (!s->ended && Clock::now() < deadline) {
+    int status = 0;
+    pid_t changed = waitpid(s->pid, &status, WNOHANG | WUNTRACED);
+    if (changed == s->pid && WIFSTOPPED(status)) return true;
+    if (changed == s->pid) {
+      s->status = status;
+      s->ended = true;
+    }
+    read_output(s, READ_STEP_MS);
+  }
+  return false;
+}
+
+void shell_takes_terminal(Session* s, const std::string& output) {
+  if (tcsetattr(s->slave, TCSADRAIN, &s->modes_before) != 0) fail("tcsetattr");
+  if (!write_all(s->slave, output)) fail("writing as the shell");
+}
 
 bool await_screen_where(Session* s, const std::function<bool(const ScreenGrid&)>& matches) {
   Clock::time_point deadline = Clock::now() + PATIENCE;

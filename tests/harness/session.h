@@ -33,6 +33,8 @@ struct SessionOptions {
   // from the program's process just before it is started. Text left on the
   // screen, changed tab stops, a moved cursor.
   std::string screen_before;
+  bool answers_queries = true;  // false: a terminal that never answers what it is asked
+  bool latin1_terminal = false;  // the terminal shows ISO 8859-1 bytes, not UTF-8
 };
 
 struct Session;
@@ -82,6 +84,13 @@ void type_key(Session* session, const char* capability);
 void resize_terminal(Session* session, int rows, int cols);
 // Sends a signal to the program.
 void signal_program(Session* session, int signal);
+// Waits until the program has stopped (SIGSTOP, SIGTSTP, SIGTTOU...), reading
+// its output meanwhile; false when it did not within a few seconds.
+bool await_stopped(Session* session);
+// What a job-control shell does when its job stops: puts the terminal back in
+// the modes it had before the program started and writes its own lines
+// ("[1]+  Stopped ...") to it.
+void shell_takes_terminal(Session* session, const std::string& output);
 
 // Reads the program's output until the decoded screen equals `expected`, or
 // the program has ended and all its output is read, or a few seconds pass;

@@ -191,6 +191,19 @@ TEST(Session, ExitStatusAndSignals) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
+TEST(Session, AStoppedProgramMeetsTheShellsModesAndLines) {
+  ScopedSession s(shell("stty raw -echo; printf 'ready\\r\\n'; kill -STOP $$; stty -a | tr ' ;' '\\n\\n' | grep -x -- '-*icanon'"));
+  ASSERT_TRUE(await_stopped(s));
+  shell_takes_terminal(s, "[1]+  Stopped\n");
+  signal_program(s, SIGCONT);
+  EXPECT_EQ(await_exit(s), 0);
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "ready");
+  put_default(expected, 1, 2, "[1]+  Stopped");
+  put_default(expected, 1, 3, "icanon");
+  EXPECT_TRUE(screen_shown(s, expected));
+}
+
 TEST(Session, EndingKillsAProgramStillRunning) {
   Session* s = start_session(shell("exec sleep 100"));
   end_session(s);  // returns at once rather than after the sleep
