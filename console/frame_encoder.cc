@@ -260,8 +260,9 @@ int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* wa
   while (column + run < end && blank(cell[run * CELL_BYTES]) && (cell[run * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
     ++run;
   std::string erase = counted_move(caps.ech, run), over;
-  if (erase.empty() || !steps(caps.cuf1, caps.cuf, run, &over) || erase.size() + over.size() >= static_cast<size_t>(run))
-    return 0;
+  bool shorter = !erase.empty() && steps(caps.cuf1, caps.cuf, run, &over) &&
+                 erase.size() + over.size() < static_cast<size_t>(run);
+  if (!shorter) return 0;
   set_pen(caps, view, pen_of(caps, colour), out);
   out += erase;
   uint8_t* have = view.cells + row * ROW_BYTES + column * CELL_BYTES;
@@ -503,8 +504,9 @@ size_t shortest_step_right(const TerminalCaps& caps) {
 // there; and the row erases.
 size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, const uint8_t* cells, int rows) {
   size_t bytes = 0, rows_reached = 0, move_right = shortest_move_right(caps);
-  size_t erase_least = caps.ech.format.empty() ? SIZE_MAX : format_at_least(caps.ech.format);
-  size_t erased_run = erase_least == SIZE_MAX ? SIZE_MAX : erase_least + std::min(shortest_step_right(caps), SIZE_MAX - erase_least);
+  // erase_blanks erases a run only when one erase and a step over it are shorter.
+  size_t erase_least = format_at_least(caps.ech.format), step = shortest_step_right(caps);
+  size_t erased_run = caps.ech.format.empty() || step == SIZE_MAX ? SIZE_MAX : erase_least + step;
   bool cursor_may_be_at_column_0 = true;
   int shown_rows = std::min(rows, view.height);
   for (int row = 0; row < shown_rows; ++row) {
@@ -535,8 +537,13 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
         if (reached) gap += glyph;
         continue;
       }
-      if (blank_colour >= 0 && first_changed < 0) first_changed = column;
-      (blank_colour >= 0 ? blanks : bytes) += glyph + std::min(gap, move_right);
+      size_t written = glyph + std::min(gap, move_right);
+      if (blank_colour < 0) {
+        bytes += written;
+      } else {
+        blanks += written;
+        if (first_changed < 0) first_changed = column;
+      }
       gap = 0;
       reached = true;
     }
