@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "bench/report.h"
@@ -120,6 +121,10 @@ std::string run(const Options& options, const std::string& command, const std::s
     report.text += "## The viewer\n\nNot run: " + viewer + " or its tiempora.dta is missing.\n\n";
   }
   report.text += goals_section(report.goals);
+  // What the figures cannot say: where the time goes, from a profile, and
+  // what a goal not met would take. Kept by hand beside the code.
+  std::ifstream notes(std::string(BENCH_SOURCE_DIR) + "/bench/notes.md");
+  if (notes) report.text += std::string(std::istreambuf_iterator<char>(notes), {});
   return report.text;
 }
 }  // namespace
