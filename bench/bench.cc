@@ -91,7 +91,8 @@ std::string run(const Options& options, const std::string& command, const std::s
                              {"floor", bin_dir + "/floor_pager"}};
 
   Report report;
-  report.text = "# Benchmarks\n\n- Machine: " + machine_description() + "\n- Date: " + today() +
+  std::string date = today(), load_at_start = load_average();
+  std::string header = "# Benchmarks\n\n- Machine: " + machine_description() + "\n- Date: " + date +
                 "\n- Commands: `make bench` (that is, `sh tools/deps.sh less`, a build, then `build/bin/" + command +
                 "`)\n- Peers: " + version_line("/usr/bin/less") + "; " + version_line("/usr/bin/more") +
                 "; floor: `bench/floor_pager.c`, the least a pager does (for each key, the next 24 lines read "
@@ -101,7 +102,7 @@ std::string run(const Options& options, const std::string& command, const std::s
                 "- Lower bound: the UTF-8 bytes of the glyphs of every cell whose glyph or colours differ between "
                 "the decoded screens before and after a key, a blank counting one byte; the goals use it. A "
                 "terminal can clear the rest of a row, or scroll, with a few bytes, so a program can go below it; "
-                "the second, tighter figure leaves out the changed blanks past each row's last other glyph.\n\n";
+                "the second, tighter figure leaves out the changed blanks past each row's last other glyph.\n";
 
   std::string text = run_path(TEXT_FILE), page = run_path(PAGE_FILE);
   progress("writing the test files into " + dir);
@@ -120,7 +121,8 @@ std::string run(const Options& options, const std::string& command, const std::s
   } else if (wanted("viewer")) {
     report.text += "## The viewer\n\nNot run: " + viewer + " or its tiempora.dta is missing.\n\n";
   }
-  report.text += goals_section(report.goals);
+  report.text = header + "- Load (the 1-minute average; others may be building): " + load_at_start +
+                " at the start, " + load_average() + " at the end\n\n" + report.text + goals_section(report.goals);
   // What the figures cannot say: where the time goes, from a profile, and
   // what a goal not met would take. Kept by hand beside the code.
   std::ifstream notes(std::string(BENCH_SOURCE_DIR) + "/bench/notes.md");
