@@ -66,6 +66,7 @@ TEST(Glyphs, NoLetterBecomesAnotherOnAnyLocaleOrTerminal) {
       {{"UTF-8 locale", "xterm-256color", "C.UTF-8"}, SPANISH},
       {{"C locale, a terminal that decodes UTF-8", "xterm-256color", "C"}, SPANISH},
       {{"no locale at all", "xterm-256color", ""}, SPANISH},
+      {{"C locale, a TERM without a terminfo entry", "xterm-kitty", "C"}, SPANISH},
       {{"a UTF-8 locale that is not installed", "xterm-256color", "es_ES.UTF-8"}, SPANISH},
       {{"C locale, a terminal that does not answer", "xterm-256color", "C", false}, SPANISH_STAND_INS},
       {{"C locale, a terminal that shows ISO 8859-1", "xterm-256color", "C", true, true}, SPANISH_STAND_INS},
