@@ -83,17 +83,17 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 std::string run(const Options& options, const std::string& command, const std::string& dir) {
-  std::string bin_dir = fs::canonical("/proc/self/exe").parent_path();
+  std::string bin_dir = BENCH_PROGRAM_DIR;
   std::string pager = bin_dir + "/pager", viewer = bin_dir + "/tiempora";
   std::vector<Peer> peers = {{"pager", pager},
                              {"less", "/usr/bin/less"},
                              {"more", "/usr/bin/more"},
-                             {"floor", bin_dir + "/floor_pager"}};
+                             {"floor", BENCH_FLOOR_PAGER}};
 
   Report report;
   std::string date = today(), load_at_start = load_average();
   std::string header = "# Benchmarks\n\n- Machine: " + machine_description() + "\n- Date: " + date +
-                "\n- Commands: `make bench` (that is, `sh tools/deps.sh less`, a build, then `build/bin/" + command +
+                "\n- Commands: `make bench` (that is, `sh tools/deps.sh less`, a build, then `build/bench/" + command +
                 "`)\n- Peers: " + version_line("/usr/bin/less") + "; " + version_line("/usr/bin/more") +
                 "; floor: `bench/floor_pager.c`, the least a pager does (for each key, the next 24 lines read "
                 "with fgets, then a clear-screen, those lines and the prompt in one write), built with the "
