@@ -31,22 +31,31 @@ class Installed : public testing::Test {
   fs::path prefix;
 };
 
-TEST_F(Installed, PackageFolderAndLauncher) {
-  fs::path package = prefix / "share/tiempora";
-  EXPECT_TRUE(fs::is_regular_file(package / "tiempora"));
+bool is_program(const fs::path& path) {
+  auto status = fs::status(path);
+  return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+// The package folder holds the programs and their data but no menu program:
+// the demo's stays in the build.
+TEST_F(Installed, PackageFolderLauncherToolAndManuals) {
+  fs::path package = prefix / "lib/tiempora";
+  EXPECT_TRUE(is_program(package / "tiempora"));
+  EXPECT_TRUE(is_program(package / "pager"));
   EXPECT_EQ(read_file(package / "tiempora.dta"), read_file(TIEMPORA_DTA_PATH));
-  auto launcher = fs::status(prefix / "bin/tiempora");
-  EXPECT_TRUE(fs::is_regular_file(launcher));
-  EXPECT_NE(launcher.permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_FALSE(fs::exists(package / "ardel.exe"));
+  EXPECT_TRUE(is_program(prefix / "bin/tiempora"));
+  EXPECT_TRUE(is_program(prefix / "bin/tiempora-dta"));
   EXPECT_FALSE(fs::exists(prefix / "bin/pager"));
-  EXPECT_TRUE(fs::is_regular_file(prefix / "bin/tiempora-dta"));
+  for (const char* page : {"tiempora.1", "tiempora-pager.1", "tiempora-dta.1"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1" / page)) << page;
 }
 
 // The README's steps for changing an installed package's forms, run as
 // written, with the staged folder in place of /usr/local.
 TEST_F(Installed, TheFormsOfTheInstalledPackageCanBeChanged) {
   std::string tool = "'" + (prefix / "bin/tiempora-dta").string() + "'";
-  std::string data = "'" + (prefix / "share/tiempora/tiempora.dta").string() + "'";
+  std::string data = "'" + (prefix / "lib/tiempora/tiempora.dta").string() + "'";
   std::string forms = "'" + (destdir / "my-forms.txt").string() + "'";
   auto run = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); };
 
@@ -61,8 +70,8 @@ TEST_F(Installed, TheFormsOfTheInstalledPackageCanBeChanged) {
   EXPECT_EQ(run(tool + " check " + forms), 0);
   ASSERT_EQ(run(tool + " compile " + forms + " " + data), 0);
 
-  EXPECT_EQ(record_texts(read_file((prefix / "share/tiempora/tiempora.dta").string()), 3)[0], "we are changed");
-  EXPECT_EQ(fs::status(prefix / "share/tiempora/tiempora.dta").permissions(),
+  EXPECT_EQ(record_texts(read_file((prefix / "lib/tiempora/tiempora.dta").string()), 3)[0], "we are changed");
+  EXPECT_EQ(fs::status(prefix / "lib/tiempora/tiempora.dta").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
       << "the installed file keeps its mode";
 }
