@@ -22,7 +22,7 @@
 #include "tests/harness/screen_grid.h"
 #include "tiempora/forms.h"
 #include "tiempora/intro.h"
-#include "tiempora/layouts.h"
+#include "tiempora/form_screen.h"
 
 namespace {
 int refuse_exec(const char*, char* const[]) {
