@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,19 +16,14 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "fuzz/fuzz_check.h"
-#include "handoff/handoff.h"
-#include "tests/faults/viewer_model.h"
 #include "tests/harness/screen_grid.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/viewer_screens.h"
 #include "tiempora/forms.h"
 #include "tiempora/intro.h"
 #include "tiempora/form_screen.h"
 
 namespace {
-int refuse_exec(const char*, char* const[]) {
-  errno = ENOENT;
-  return -1;
-}
-
 // A scratch folder for one input, made the current directory, where the
 // viewer finds its data file.
 struct ScratchFolder {
@@ -54,7 +48,7 @@ std::vector<uint8_t> with_texts(const uint8_t* cells, const std::vector<FormText
     size_t at = static_cast<size_t>((text.row - 1) * ROW_BYTES + (text.column - 1) * CELL_BYTES);
     for (size_t i = 0; i < text.bytes.size() && at < out.size(); ++i, at += CELL_BYTES) {
       out[at] = static_cast<uint8_t>(text.bytes[i]);
-      out[at + 1] = BLACK_ON_GREY;
+      out[at + 1] = PANEL_COLOURS;
     }
   }
   return out;
@@ -65,12 +59,12 @@ void check_every_form_screen(const std::string& dta) {
   fuzz_check(load_forms() == LoadResult::loaded, "the data file loads");
   textcolor(0);  // the form screens' black on light grey
   textbackground(7);
-  for (const char* letter = FORM_LETTERS; *letter; ++letter) {
-    std::vector<uint8_t> expected = with_texts(screen_cells(), form_texts(*letter, dta));
-    show_form_screen(*find_layout(*letter));
+  for (char letter : form_keys()) {
+    std::vector<uint8_t> expected = with_texts(screen_cells(), form_texts(letter, record_texts(dta, record_of_key(letter))));
+    show_form_screen(*find_layout(letter));
     bool same = std::memcmp(screen_cells(), expected.data(), expected.size()) == 0;
     if (!same)
-      std::fprintf(stderr, "screen %c:\n%s", *letter,
+      std::fprintf(stderr, "screen %c:\n%s", letter,
                    describe_differences(grid_from_cells(expected.data(), MIN_TEXT_ROWS),
                                         grid_from_cells(screen_cells(), MIN_TEXT_ROWS)).c_str());
     fuzz_check(same, "a form screen shows its fields' glyphs where its layout puts them");
@@ -93,8 +87,8 @@ void run_viewer_to(char letter) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScratchFolder folder(data, size);
-  set_exec_function(refuse_exec);
+  FakeExec refused(Exec::fails);
   check_every_form_screen(std::string(reinterpret_cast<const char*>(data), size));
-  run_viewer_to(FORM_LETTERS[size % 17]);
+  run_viewer_to(form_keys()[size % 17]);
   return 0;
 }

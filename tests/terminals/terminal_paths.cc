@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "pager/test_screens.h"
+#include "tests/model/pager_screens.h"
 #include "tiempora/test_support.h"
 
 namespace {
-const std::vector<std::string> SECTION = {"ardel.exe", "ardel.exe", "two"};
-const std::vector<std::string> PLAIN = {"ardel.exe", "ardel.exe"};
 const std::string PAGER_FILE = "text.txt";
 
 // A pager line and the row that shows it, in code page 437: Spanish letters
@@ -48,7 +46,7 @@ TerminalPath viewer_path(int rows) {
   ScreenGrid menu_again = menu_over(form);
   ScreenGrid left = menu_again;
   blank_panel_rows(left, 69, 5);
-  TerminalPath path{"./tiempora", {}, {}, PLAIN};
+  TerminalPath path{"./tiempora", {}, {}, PLAIN_ARGS};
   path.options.program = TIEMPORA_PATH;
   path.options.files = {{"tiempora.dta", data}};
   path.steps = {{"", sized(intro_1_screen())},  {"\r", sized(intro_2_screen())}, {"\r", sized(menu_screen())},
@@ -60,7 +58,7 @@ TerminalPath pager_path(int rows) {
   int page = rows - 1;
   std::string text;
   for (int i = 1; i <= 2 * page + 3; ++i) text += pager_line(i).file + "\r\n";
-  TerminalPath path{"./pager " + PAGER_FILE, {}, {}, SECTION};
+  TerminalPath path{"./pager " + PAGER_FILE, {}, {}, SECTION_ARGS};
   path.options.program = PAGER_PATH;
   path.options.args = {PAGER_FILE};
   path.options.files = {{PAGER_FILE, text}};

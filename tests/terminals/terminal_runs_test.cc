@@ -8,7 +8,7 @@
 #include <csignal>
 #include <string>
 
-#include "pager/test_screens.h"
+#include "tests/model/pager_screens.h"
 #include "tests/harness/screen_assert.h"
 #include "tests/terminals/terminal_paths.h"
 #include "tiempora/test_support.h"
