@@ -1,5 +1,5 @@
 // The pager's page loop and endings, driven headless with scripted keys.
-#include "pager/pager.h"
+#include "pager/paging.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

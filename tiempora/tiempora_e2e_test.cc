@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,33 @@ TEST(ViewerEndToEnd, AFifoAsTheDataFileIsNotWaitedOn) {
   type_bytes(s, "\r\x1b");
   EXPECT_EQ(menu_program_args(s), PLAIN_ARGS);
   EXPECT_TRUE(modes_restored(s));
+}
+
+// The forms are read once a run, on the first menu key that is not Escape:
+// what becomes of tiempora.dta after that never reaches a screen.
+TEST(ViewerEndToEnd, TheFormsAreReadOnceARun) {
+  std::string data = shipped_data();
+  ScopedSession s(viewer());
+  ASSERT_TRUE(screen_shown(s, intro_1_screen()));
+  type_bytes(s, "\r\r");
+  ASSERT_TRUE(screen_shown(s, menu_screen()));
+  type_bytes(s, "?");  // loads the forms
+  ScreenGrid menu = with_invalid_key_message(menu_screen());
+  ASSERT_TRUE(screen_shown(s, menu));
+
+  const std::string path = session_dir(s) + "/tiempora.dta";
+  std::ofstream(path + ".new", std::ios::binary) << data_file(full_fixture());
+  ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  type_bytes(s, "a");
+  EXPECT_TRUE(screen_shown(s, form_screen('A', record_texts(data, 0), menu))) << "after tiempora.dta changed";
+  type_bytes(s, "\r");
+  ASSERT_TRUE(screen_shown(s, menu));
+
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  type_bytes(s, "b");
+  EXPECT_TRUE(screen_shown(s, form_screen('B', record_texts(data, 1), menu))) << "after tiempora.dta went";
+  type_bytes(s, "\r\x1b");
+  EXPECT_EQ(menu_program_args(s), PLAIN_ARGS);
 }
 
 TEST(ViewerEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatus1) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -204,9 +207,22 @@ TEST(Session, AStoppedProgramMeetsTheShellsModesAndLines) {
   EXPECT_TRUE(screen_shown(s, expected));
 }
 
+// A program that ignores every signal but SIGKILL and never ends by itself:
+// after end_session it is gone, and no zombie of it is left.
 TEST(Session, EndingKillsAProgramStillRunning) {
-  Session* s = start_session(shell("exec sleep 100"));
-  end_session(s);  // returns at once rather than after the sleep
+  Session* s = start_session(shell("trap '' HUP INT QUIT TERM; echo $$; exec sleep infinity"));
+  pid_t pid = 0;
+  ASSERT_TRUE(await_screen_where(s, [&](const ScreenGrid& grid) {
+    pid = static_cast<pid_t>(std::atoi(row_text(grid, 1).c_str()));
+    return pid > 0;
+  })) << "the program never said its process id";
+  ASSERT_EQ(kill(pid, 0), 0) << "running before the end";
+  alarm(30);  // an end_session that waited for the program ends this test instead of hanging
+  end_session(s);
+  alarm(0);
+  errno = 0;
+  EXPECT_EQ(kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH) << "process " << pid << " still exists";
 }
 
 TEST(Session, ResizeReachesTheProgramAndTheScreen) {
