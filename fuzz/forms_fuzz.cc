@@ -1,15 +1,12 @@
 // Any bytes as tiempora.dta: the viewer loads them and draws every form
 // screen, headless. Each screen must hold exactly the glyphs an independent
 // model works out from the bytes. Then the viewer itself runs on the same
-// data (the exec replaced, so nothing starts).
-#include <fcntl.h>
-#include <unistd.h>
+// data (the exec refused, so nothing starts).
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,28 +16,12 @@
 #include "tests/harness/screen_grid.h"
 #include "tests/model/menu_program.h"
 #include "tests/model/viewer_screens.h"
+#include "tests/support/scratch_folder.h"
 #include "tiempora/forms.h"
 #include "tiempora/intro.h"
 #include "tiempora/form_screen.h"
 
 namespace {
-// A scratch folder for one input, made the current directory, where the
-// viewer finds its data file.
-struct ScratchFolder {
-  char path[32] = "/tmp/forms-fuzz-XXXXXX";
-  int previous = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ScratchFolder(const uint8_t* data, size_t size) {
-    if (previous < 0 || !mkdtemp(path) || chdir(path) != 0) std::abort();
-    std::ofstream out(FORMS_FILE, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  ~ScratchFolder() {
-    unlink(FORMS_FILE);
-    if (fchdir(previous) == 0) rmdir(path);
-    close(previous);
-  }
-};
-
 // The cell memory after `texts` are written over `cells` in black on grey.
 std::vector<uint8_t> with_texts(const uint8_t* cells, const std::vector<FormText>& texts) {
   std::vector<uint8_t> out(cells, cells + MIN_TEXT_ROWS * ROW_BYTES);
@@ -86,9 +67,11 @@ void run_viewer_to(char letter) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ScratchFolder folder(data, size);
+  std::string dta(reinterpret_cast<const char*>(data), size);
+  ScratchFolder folder;  // where the viewer finds its data file
+  folder.write(FORMS_FILE, dta);
   FakeExec refused(Exec::fails);
-  check_every_form_screen(std::string(reinterpret_cast<const char*>(data), size));
+  check_every_form_screen(dta);
   run_viewer_to(form_keys()[size % 17]);
   return 0;
 }

@@ -15,17 +15,21 @@
 
 namespace {
 
-TEST(Handoff, VectorsAreTheMenusTwoForms) {
+// Each vector up to its null entry, and every entry after it null too.
+MenuArgs filled(MenuVector vector) {
   const char* args[HANDOFF_ARGS];
-  fill_menu_args(MenuVector::section, args);
-  EXPECT_STREQ(args[0], "ardel.exe");
-  EXPECT_STREQ(args[1], "ardel.exe");
-  EXPECT_STREQ(args[2], "two");
-  EXPECT_EQ(args[3], nullptr);
-  fill_menu_args(MenuVector::plain, args);
-  EXPECT_STREQ(args[1], "ardel.exe");
-  EXPECT_EQ(args[2], nullptr);
-  EXPECT_EQ(args[3], nullptr);
+  fill_menu_args(vector, args);
+  MenuArgs texts;
+  int i = 0;
+  for (; i < HANDOFF_ARGS && args[i]; ++i) texts.push_back(args[i]);
+  for (; i < HANDOFF_ARGS; ++i)
+    if (args[i]) texts.push_back("after the end: " + std::string(args[i]));
+  return texts;
+}
+
+TEST(Handoff, VectorsAreTheMenusTwoForms) {
+  EXPECT_EQ(filled(MenuVector::section), SECTION_ARGS);
+  EXPECT_EQ(filled(MenuVector::plain), PLAIN_ARGS);
 }
 
 TEST(Handoff, FailedExecReturnsItsErrorAndKeepsTheScreen) {

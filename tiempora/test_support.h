@@ -9,15 +9,7 @@
 #include "tests/model/menu_program.h"
 #include "tests/model/viewer_screens.h"
 #include "tests/support/files.h"
-
-// A fresh folder made the current directory for the object's lifetime.
-struct ScratchFolder {
-  ScratchFolder();
-  ~ScratchFolder();
-  void write(const std::string& name, const std::string& bytes) const;
-  std::string path;
-  std::string previous;
-};
+#include "tests/support/scratch_folder.h"
 
 // The argument vectors of the exec calls made while a viewer run was
 // recorded, in order.
