@@ -172,7 +172,6 @@ std::string digits_to(std::string text, size_t length) {
   for (int d = 0; text.size() < length; d = (d + 1) % 10) text += static_cast<char>('0' + d);
   return text;
 }
-
 }  // namespace
 
 ScreenGrid intro_1_screen() { return picture(INTRO_1); }
