@@ -262,29 +262,19 @@ TEST(SignalIgnoredAtStart, StaysIgnored) {
   }
 }
 
-// The terminal of a stopped program, opened as its shell has it.
+// The modes of the program's terminal, read while it runs or is stopped.
 struct ProgramTerminal {
   int fd;
-  explicit ProgramTerminal(pid_t pid) : fd(open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDWR | O_NOCTTY)) {}
+  explicit ProgramTerminal(pid_t pid) : fd(open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY)) {}
   ~ProgramTerminal() {
     if (fd >= 0) close(fd);
   }
-  bool cooked() const {
+  ProgramTerminal(const ProgramTerminal&) = delete;
+  ProgramTerminal& operator=(const ProgramTerminal&) = delete;
+  // Lines wait for Enter and are echoed (0), or neither (ECHO | ICANON).
+  tcflag_t cooked_flags() const {
     termios modes{};
-    return tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
-  }
-  bool raw() const {
-    termios modes{};
-    return tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == 0;
-  }
-  // What a shell does when a job stops: its own modes back, its lines below.
-  void act_as_shell() const {
-    termios modes{};
-    tcgetattr(fd, &modes);
-    modes.c_lflag |= ECHO | ICANON;
-    tcsetattr(fd, TCSANOW, &modes);
-    const char lines[] = "\r\n[1]+  Stopped                 pager text.txt\r\n$ fg\r\n";
-    (void)!write(fd, lines, sizeof lines - 1);
+    return tcgetattr(fd, &modes) == 0 ? (modes.c_lflag & (ECHO | ICANON)) : 0xFFFF;
   }
 };
 
@@ -306,21 +296,22 @@ TEST(StopThenContinue, TakesTheTerminalUpAgainAndRedraws) {
       ProgramTerminal terminal(pid);
       ASSERT_GE(terminal.fd, 0);
 
-      kill(pid, stop);
-      ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }));
+      signal_program(session, stop);
+      ASSERT_TRUE(await_stopped(session));
       if (stop == SIGTSTP) {
-        EXPECT_TRUE(terminal.cooked()) << "the terminal is handed back while stopped";
+        EXPECT_EQ(terminal.cooked_flags(), tcflag_t{ECHO | ICANON}) << "the terminal is handed back while stopped";
       }
-      terminal.act_as_shell();
+      shell_takes_terminal(session, "\r\n[1]+  Stopped                 pager text.txt\r\n$ fg\r\n");
       settle(session);
-      kill(pid, SIGCONT);
+      signal_program(session, SIGCONT);
 
       EXPECT_TRUE(screen_shown(session, pages[0]));
-      EXPECT_TRUE(terminal.raw());
+      EXPECT_EQ(terminal.cooked_flags(), tcflag_t{0});
       type_bytes(session, " ");
       EXPECT_TRUE(screen_shown(session, pages[1]));
       type_bytes(session, "\x1b");
       EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+      EXPECT_TRUE(modes_restored(session));
     }
   }
 }
