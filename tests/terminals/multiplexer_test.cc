@@ -23,9 +23,10 @@ constexpr int PANE_ROWS = 24;  // tmux's own default size, and most windows'
 
 std::string quoted(const std::string& word) { return "'" + word + "'"; }
 
-// The script the pane runs: what a shell shows, then the program as typed.
-std::string pane_script(const TerminalPath& path, const std::string& lang) {
-  std::string command = "LANG=" + quoted(lang) + " " + quoted(path.options.program);
+// The script the pane runs: what a shell shows, then the program as typed,
+// with the TERM the multiplexer gave or `term`.
+std::string pane_script(const TerminalPath& path, const std::string& lang, const std::string& term) {
+  std::string command = (term.empty() ? "" : "TERM=" + quoted(term) + " ") + "LANG=" + quoted(lang) + " " + quoted(path.options.program);
   for (const std::string& arg : path.options.args) command += " " + quoted(arg);
   return "cat before.txt\n" + command + "\necho $? > status.txt\nexec sleep 600\n";
 }
@@ -73,14 +74,15 @@ struct MultiplexerSession {
   static inline int count = 0;
 };
 
-SessionOptions client_of(const MultiplexerSession& session, const TerminalPath& path, const std::string& lang) {
+SessionOptions client_of(const MultiplexerSession& session, const TerminalPath& path, const std::string& lang,
+                         const std::string& term) {
   SessionOptions options;
   options.program = "/usr/bin/env";
   options.args = session.multiplexer.start(session.id);
   options.rows = PANE_ROWS + session.multiplexer.status_rows;
   options.env = session.multiplexer.env;
   options.files = path.options.files;
-  options.files.push_back({"run.sh", pane_script(path, lang)});
+  options.files.push_back({"run.sh", pane_script(path, lang, term)});
   options.files.push_back({"before.txt", shell_screen_before(path.command)});
   return options;
 }
@@ -95,18 +97,18 @@ bool handed_off(Session* s) {
   return await_screen_where(s, [s](const ScreenGrid&) { return std::filesystem::exists(session_dir(s) + "/status.txt"); });
 }
 
-using Case = std::tuple<int, const char*, const char*>;  // multiplexer, path, LANG
+using Case = std::tuple<int, const char*, const char*, const char*>;  // multiplexer, path, LANG, TERM
 
 class InMultiplexer : public testing::TestWithParam<Case> {};
 
 TEST_P(InMultiplexer, EachScreenAndTheOneLeftAtTheHandOff) {
-  auto [multiplexer, which, lang] = GetParam();
+  auto [multiplexer, which, lang, term] = GetParam();
   TerminalPath path = std::string(which) == "viewer" ? viewer_path(PANE_ROWS) : pager_path(PANE_ROWS);
   MultiplexerSession session{MULTIPLEXERS[multiplexer]};
-  ScopedSession s(client_of(session, path, lang));
+  ScopedSession s(client_of(session, path, lang, term));
   for (const PathStep& step : path.steps) {
     type_bytes(s, step.keys);
-    ASSERT_EQ(pane_differences(s, step.screen), "");
+    ASSERT_EQ(pane_differences(s, as_shown_on(term, step.screen)), "");
   }
   ASSERT_TRUE(handed_off(s));
   EXPECT_EQ(read_file(session_dir(s) + "/ardel.args"), [&] {
@@ -114,16 +116,18 @@ TEST_P(InMultiplexer, EachScreenAndTheOneLeftAtTheHandOff) {
     for (const std::string& arg : path.menu_args) lines += arg + "\n";
     return lines;
   }());
-  EXPECT_EQ(pane_differences(s, path.steps.back().screen), "") << "the screen left at the hand-off";
+  EXPECT_EQ(pane_differences(s, as_shown_on(term, path.steps.back().screen)), "") << "the screen left at the hand-off";
 }
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
-  auto [multiplexer, which, lang] = info.param;
-  return case_name_of(std::string(MULTIPLEXERS[multiplexer].name) + "_" + which + "_" + lang);
+  auto [multiplexer, which, lang, term] = info.param;
+  return case_name_of(std::string(MULTIPLEXERS[multiplexer].name) + "_" + which + "_" + lang + (*term ? "_" : "") + term);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, InMultiplexer,
+                         // The pane's own TERM, and ones users set: a plain ANSI
+                         // terminal, the multiplexer's old name, a monochrome one.
                          testing::Combine(testing::Values(0, 1), testing::Values("viewer", "pager"),
-                                          testing::Values("C.UTF-8", "C")),
+                                          testing::Values("C.UTF-8", "C"), testing::Values("", "ansi", "screen", "vt100")),
                          case_name);
 }  // namespace
