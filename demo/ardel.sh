@@ -15,6 +15,9 @@ else
   came="started with $# other arguments"
 fi
 
+# The programs leave their last screen on the terminal, as in DOS: the menu
+# draws itself on a clear one.
+tput clear 2>/dev/null
 echo
 echo "SPANISH VERBS, demo menu ($came)"
 echo

@@ -33,11 +33,8 @@ ScreenGrid terminal_lines(const std::vector<std::string>& lines) {
   return grid;
 }
 
-// What the menu leaves after the user typed `choice` at its prompt.
-void answer(std::vector<std::string>& lines, const std::string& choice) { lines.back() += choice; }
-void append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
-  lines.insert(lines.end(), more.begin(), more.end());
-}
+// The menu on a clear screen, as it draws itself each time it starts.
+ScreenGrid menu_screen(const std::string& came) { return terminal_lines(menu_text(came)); }
 
 // The demo folder as the build lays it out, in the session's folder, with a
 // sample text of 30 numbered lines.
@@ -52,24 +49,19 @@ SessionOptions demo_session() {
 
 TEST(Demo, EveryHandOffComesBackToTheMenu) {
   ScopedSession s(demo_session());
-  std::vector<std::string> lines = menu_text(STARTED);
-  ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
+  ASSERT_TRUE(screen_shown(s, menu_screen(STARTED)));
 
   type_bytes(s, "1\r");
   ASSERT_TRUE(screen_shown(s, intro_1_screen()));
   type_bytes(s, "\r\ra");
   ASSERT_TRUE(screen_shown(s, form_screen('A', record_texts(read_file(DEMO_DIR "/tiempora.dta"), 0))));
   type_bytes(s, "\r\x1b");  // from a later tense menu: the plain vector
-  answer(lines, "1");
-  append(lines, menu_text(PLAIN));
-  ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
+  ASSERT_TRUE(screen_shown(s, menu_screen(PLAIN)));
 
   type_bytes(s, "2\r");
   ASSERT_TRUE(screen_shown(s, pager_screen(25, numbered_page(1, 24, MORE_PROMPT))));
   type_bytes(s, "\x1b");
-  answer(lines, "2");
-  append(lines, menu_text(SECTION));
-  ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
+  ASSERT_TRUE(screen_shown(s, menu_screen(SECTION)));
 
   type_bytes(s, "q\r");
   int status = await_exit(s);
@@ -86,14 +78,11 @@ TEST(Demo, TheSectionVectorFromBothPrograms) {
   for (Case c : {Case{"1", "\r\x1b"}, Case{"2", " \r"}}) {
     SCOPED_TRACE(c.choice);
     ScopedSession s(demo_session());
-    std::vector<std::string> lines = menu_text(STARTED);
-    ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
+    ASSERT_TRUE(screen_shown(s, menu_screen(STARTED)));
     type_bytes(s, std::string(c.choice) + "\r");
     settle(s);
     type_bytes(s, c.keys);
-    answer(lines, c.choice);
-    append(lines, menu_text(SECTION));
-    EXPECT_TRUE(screen_shown(s, terminal_lines(lines)));
+    EXPECT_TRUE(screen_shown(s, menu_screen(SECTION)));
   }
 }
 
@@ -103,8 +92,8 @@ TEST(Demo, OtherAnswersAskAgainAndTheEndOfInputQuits) {
   ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
   for (std::string choice : {"3", "; ./tiempora", "11"}) {
     type_bytes(s, choice + "\r");
-    answer(lines, choice);
-    append(lines, {"Type 1, 2 or q.", "Your choice: "});
+    lines.back() += choice;
+    lines.insert(lines.end(), {"Type 1, 2 or q.", "Your choice: "});
     ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
   }
   type_bytes(s, "\x04");
