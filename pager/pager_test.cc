@@ -12,7 +12,6 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "handoff/handoff.h"
 #include "pager/dos_text.h"
 #include "pager/test_files.h"
 #include "tests/model/menu_program.h"
