@@ -28,8 +28,8 @@ struct RowByte {
   int column;
   uint8_t byte;
 };
-// The cells writing `text` into a row sets, in order: up to its NUL or
-// newline, a tab moving on to the next stop (9, 17, ... 73) over cells it
+// The cells that showing `text` on a row sets, in order: up to its NUL or
+// newline, a tab moving on to the next stop (9, 17, ... 73) past cells it
 // leaves alone, nothing past column 79.
 std::vector<RowByte> row_bytes(const std::string& text);
 
