@@ -91,8 +91,11 @@ SessionOptions client_of(const MultiplexerSession& session, const TerminalPath& 
   return options;
 }
 
-std::string pane_differences(Session* s, const ScreenGrid& expected) {
-  auto pane = [&](const ScreenGrid& shown) { return with_rows(shown, expected.rows, 0); };
+// The pane's rows as the eye sees them: a multiplexer keeps only the
+// background of an erased cell.
+std::string pane_differences(Session* s, const ScreenGrid& screen) {
+  ScreenGrid expected = as_seen(screen);
+  auto pane = [&](const ScreenGrid& shown) { return as_seen(with_rows(shown, expected.rows, 0)); };
   if (await_screen_where(s, [&](const ScreenGrid& shown) { return pane(shown) == expected; })) return "";
   return describe_differences(expected, pane(current_screen(s)));
 }
