@@ -85,13 +85,6 @@ TEST(SizeNotice, ShrinkingToItAndBackRedrawsTheSameScreen) {
   }
 }
 
-// The bytes `tabs -N` sends: every tab stop cleared, then one every N columns.
-std::string tab_stops_every(int columns) {
-  std::string bytes = "\x1b[3g";
-  for (int column = 1 + columns; column <= 80; column += columns) bytes += "\x1b[" + std::to_string(column) + "G\x1bH";
-  return bytes + "\r";
-}
-
 // Every form screen, A to Q in turn, whole after `tabs -4`.
 TEST(TabStops, ChangedBeforeTheStartMoveNothing) {
   TerminalPath viewer = viewer_path(25);
