@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pager/test_screens.h"
+#include "tests/model/pager_screens.h"
 #include "tests/harness/screen_assert.h"
 #include "tiempora/test_support.h"
 

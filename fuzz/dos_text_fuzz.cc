@@ -3,7 +3,7 @@
 // reads it (CR LF as one newline, nothing after a byte 26) in rows of at most
 // 82 characters, whatever sizes the reads come in; put_row must write only
 // character bytes, only columns 1 to 79 of its own row, and exactly the glyphs
-// a simple model of the tab stops expects.
+// the pager's model of the tab stops expects.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,12 +15,11 @@
 #include "fuzz/fuzz_check.h"
 #include "pager/dos_text.h"
 #include "pager/screen_locator.h"
+#include "tests/model/pager_screens.h"
 
 namespace {
 constexpr int ROWS = 25;
-constexpr int LAST_COLUMN = 79;
 constexpr size_t LINE_BYTES = 83;
-constexpr uint8_t YELLOW_ON_BLUE = 0x1E;
 
 uint8_t cells[ROWS * ROW_BYTES];
 uint8_t model[ROWS * ROW_BYTES];
@@ -28,27 +27,10 @@ size_t read_limit = 0;
 
 ssize_t short_read(int fd, void* buf, size_t count) { return read(fd, buf, std::min(count, read_limit)); }
 
-std::string text_mode(const uint8_t* bytes, size_t size) {
-  std::string text;
-  for (size_t i = 0; i < size && bytes[i] != 26; ++i) {
-    if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n') continue;
-    text += static_cast<char>(bytes[i]);
-  }
-  return text;
-}
-
-// put_row as the tab stops describe it, on the model's cells.
+// The model's row written into the model's cells.
 void model_put_row(int row, const char* text) {
   uint8_t* line = model + (row - 1) * ROW_BYTES;
-  int col = 1;
-  for (const char* p = text; *p && *p != '\n' && col <= LAST_COLUMN; ++p) {
-    if (*p == '\t') {
-      col = (col - 1) / 8 * 8 + 9;
-    } else {
-      line[(col - 1) * CELL_BYTES] = static_cast<uint8_t>(*p);
-      ++col;
-    }
-  }
+  for (const RowByte& cell : row_bytes(text)) line[(cell.column - 1) * CELL_BYTES] = cell.byte;
 }
 
 void blank_cells(uint8_t* memory) {
@@ -96,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_check(std::memcmp(cells, model, sizeof cells) == 0, "put_row writes the row's glyphs and nothing else");
   }
   fuzz_check(dos_text_read_line(line, sizeof line) == 0, "the end of the text stays the end");
-  fuzz_check(text == text_mode(data + 1, size - 1), "the rows are the file's text as text mode reads it");
+  fuzz_check(text == dos_text_mode(std::string(reinterpret_cast<const char*>(data) + 1, size - 1)),
+             "the rows are the file's text as text mode reads it");
   dos_text_close();
   close(fd);
   set_dos_text_read_function(nullptr);

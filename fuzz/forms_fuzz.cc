@@ -1,52 +1,27 @@
 // Any bytes as tiempora.dta: the viewer loads them and draws every form
 // screen, headless. Each screen must hold exactly the glyphs an independent
 // model works out from the bytes. Then the viewer itself runs on the same
-// data (the exec replaced, so nothing starts).
-#include <fcntl.h>
-#include <unistd.h>
+// data (the exec refused, so nothing starts).
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
 #include "fuzz/fuzz_check.h"
-#include "handoff/handoff.h"
-#include "tests/faults/viewer_model.h"
 #include "tests/harness/screen_grid.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/scratch_folder.h"
 #include "tiempora/forms.h"
 #include "tiempora/intro.h"
-#include "tiempora/layouts.h"
+#include "tiempora/form_screen.h"
 
 namespace {
-int refuse_exec(const char*, char* const[]) {
-  errno = ENOENT;
-  return -1;
-}
-
-// A scratch folder for one input, made the current directory, where the
-// viewer finds its data file.
-struct ScratchFolder {
-  char path[32] = "/tmp/forms-fuzz-XXXXXX";
-  int previous = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ScratchFolder(const uint8_t* data, size_t size) {
-    if (previous < 0 || !mkdtemp(path) || chdir(path) != 0) std::abort();
-    std::ofstream out(FORMS_FILE, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  ~ScratchFolder() {
-    unlink(FORMS_FILE);
-    if (fchdir(previous) == 0) rmdir(path);
-    close(previous);
-  }
-};
-
 // The cell memory after `texts` are written over `cells` in black on grey.
 std::vector<uint8_t> with_texts(const uint8_t* cells, const std::vector<FormText>& texts) {
   std::vector<uint8_t> out(cells, cells + MIN_TEXT_ROWS * ROW_BYTES);
@@ -54,7 +29,7 @@ std::vector<uint8_t> with_texts(const uint8_t* cells, const std::vector<FormText
     size_t at = static_cast<size_t>((text.row - 1) * ROW_BYTES + (text.column - 1) * CELL_BYTES);
     for (size_t i = 0; i < text.bytes.size() && at < out.size(); ++i, at += CELL_BYTES) {
       out[at] = static_cast<uint8_t>(text.bytes[i]);
-      out[at + 1] = BLACK_ON_GREY;
+      out[at + 1] = PANEL_COLOURS;
     }
   }
   return out;
@@ -65,12 +40,12 @@ void check_every_form_screen(const std::string& dta) {
   fuzz_check(load_forms() == LoadResult::loaded, "the data file loads");
   textcolor(0);  // the form screens' black on light grey
   textbackground(7);
-  for (const char* letter = FORM_LETTERS; *letter; ++letter) {
-    std::vector<uint8_t> expected = with_texts(screen_cells(), form_texts(*letter, dta));
-    show_form_screen(*find_layout(*letter));
+  for (char letter : form_keys()) {
+    std::vector<uint8_t> expected = with_texts(screen_cells(), form_texts(letter, record_texts(dta, record_of_key(letter))));
+    show_form_screen(*find_layout(letter));
     bool same = std::memcmp(screen_cells(), expected.data(), expected.size()) == 0;
     if (!same)
-      std::fprintf(stderr, "screen %c:\n%s", *letter,
+      std::fprintf(stderr, "screen %c:\n%s", letter,
                    describe_differences(grid_from_cells(expected.data(), MIN_TEXT_ROWS),
                                         grid_from_cells(screen_cells(), MIN_TEXT_ROWS)).c_str());
     fuzz_check(same, "a form screen shows its fields' glyphs where its layout puts them");
@@ -92,9 +67,11 @@ void run_viewer_to(char letter) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ScratchFolder folder(data, size);
-  set_exec_function(refuse_exec);
-  check_every_form_screen(std::string(reinterpret_cast<const char*>(data), size));
-  run_viewer_to(FORM_LETTERS[size % 17]);
+  std::string dta(reinterpret_cast<const char*>(data), size);
+  ScratchFolder folder;  // where the viewer finds its data file
+  folder.write(FORMS_FILE, dta);
+  FakeExec refused(Exec::fails);
+  check_every_form_screen(dta);
+  run_viewer_to(form_keys()[size % 17]);
   return 0;
 }

@@ -11,41 +11,37 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/model/menu_program.h"
 
 namespace {
 
-std::string exec_path;
-std::vector<std::string> exec_args;
-
-int failing_exec(const char* path, char* const args[]) {
-  exec_path = path;
-  exec_args.clear();
-  for (int i = 0; args[i]; ++i) exec_args.push_back(args[i]);
-  errno = ENOENT;
-  return -1;
+// Each vector up to its null entry, and every entry after it null too.
+MenuArgs filled(MenuVector vector) {
+  const char* args[HANDOFF_ARGS];
+  fill_menu_args(vector, args);
+  MenuArgs texts;
+  int i = 0;
+  for (; i < HANDOFF_ARGS && args[i]; ++i) texts.push_back(args[i]);
+  for (; i < HANDOFF_ARGS; ++i)
+    if (args[i]) texts.push_back("after the end: " + std::string(args[i]));
+  return texts;
 }
 
 TEST(Handoff, VectorsAreTheMenusTwoForms) {
-  const char* args[HANDOFF_ARGS];
-  fill_menu_args(MenuVector::section, args);
-  EXPECT_STREQ(args[0], "ardel.exe");
-  EXPECT_STREQ(args[1], "ardel.exe");
-  EXPECT_STREQ(args[2], "two");
-  EXPECT_EQ(args[3], nullptr);
-  fill_menu_args(MenuVector::plain, args);
-  EXPECT_STREQ(args[1], "ardel.exe");
-  EXPECT_EQ(args[2], nullptr);
-  EXPECT_EQ(args[3], nullptr);
+  EXPECT_EQ(filled(MenuVector::section), SECTION_ARGS);
+  EXPECT_EQ(filled(MenuVector::plain), PLAIN_ARGS);
 }
 
 TEST(Handoff, FailedExecReturnsItsErrorAndKeepsTheScreen) {
   headless_start();
   cprintf("kept");
-  set_exec_function(failing_exec);
-  EXPECT_EQ(hand_off(MenuVector::section), ENOENT);
-  set_exec_function(nullptr);
-  EXPECT_EQ(exec_path, "ardel.exe");  // no directory part: never a search path
-  EXPECT_EQ(exec_args, (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+  {
+    FakeExec missing(Exec::fails);
+    EXPECT_EQ(hand_off(MenuVector::section), ENOENT);
+    ASSERT_EQ(missing.calls.size(), 1u);
+    EXPECT_EQ(missing.calls[0].path, "ardel.exe");  // no directory part: never a search path
+    EXPECT_EQ(missing.calls[0].args, SECTION_ARGS);
+  }
   EXPECT_TRUE(console_active());
   EXPECT_EQ(headless_row(1).substr(0, 4), "kept");
 }

@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "pager/test_screens.h"
 #include "tests/harness/screen_assert.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/pager_screens.h"
 
 namespace {
 SessionOptions pager_with(std::vector<std::string> args) {
@@ -36,7 +37,7 @@ TEST(PagerCommandLine, FilesArePagedFromTheFirstArgument) {
     ScopedSession s(pager_with(c.args));
     EXPECT_TRUE(screen_shown(s, pager_screen(25, {c.shown, END_PROMPT})));
     type_bytes(s, "\r");
-    EXPECT_EQ(menu_program_args(s), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+    EXPECT_EQ(menu_program_args(s), SECTION_ARGS);
   }
 }
 

@@ -1,91 +1,37 @@
-#include "pager/pager.h"
-
-#include <cerrno>
-#include <clocale>
+// The pager's command line: the file to show, or --help or --version first
+// (the menu program never passes these: a file of that name is ./--help).
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "console/console.h"
-#include "handoff/handoff.h"
-#include "pager/dos_text.h"
-#include "pager/harmless_text.h"
-#include "pager/screen_locator.h"
-
-char line_buf[83];
+#include "pager/paging.h"
 
 namespace {
-constexpr int BLUE = 1;
-constexpr int YELLOW = 14;
-constexpr const char* MORE_PROMPT = "... Press Any Key for More ...ESC to end ...";
-constexpr const char* END_PROMPT = "... Press Any Key to End ...";
+constexpr const char* USAGE = R"(Usage: pager FILE
+       pager --help | --version
+Shows the DOS text FILE (code page 437, CR LF line ends) one screen at a time,
+yellow on blue, with a prompt on the last row; tabs stop every 8 columns and a
+row shows at most 79 characters. A relative FILE is taken from the current
+directory; a file named --help is given as ./--help.
 
-// Reads one key, both codes of a key without a character code; returns the
-// first code.
-int read_key() {
-  int key = getch();
-  if (key == KEY_CODE_EXTENDED) getch();
-  return key;
-}
+Keys: any key shows the next page; Escape ends, leaving the page on the
+screen; after the last page any key ends. Ctrl-C quits at once. When it ends,
+ardel.exe from the current directory takes the pager's place, with the
+arguments "ardel.exe two".
 
-void start_page() {
-  set_background_color(BLUE);
-  set_text_color(YELLOW);
-  clear_screen();
-  set_text_position(1, 1);
-}
-
-// The one message the pager has for a file it cannot show, and on standard
-// error the reason, which that message does not give. The path is shown in
-// the locale's character set, never as control codes.
-void report_unreadable(const char* path, int error) {
-  std::setlocale(LC_CTYPE, "");
-  std::string shown = harmless_text(path);
-  std::printf("Can't find file %s\n", shown.c_str());
-  std::fflush(stdout);
-  std::fprintf(stderr, "pager: %s: %s\n", shown.c_str(), std::strerror(error));
-}
-
-// The hand-off with the section vector; `status` is the pager's when it fails.
-int hand_back(int status) {
-  hand_off_at_end(MenuVector::section, "pager");
-  return status;
-}
+Exit status, when ardel.exe could not be started (one line on standard error
+says why): 0 after paging; 1 when FILE cannot be read or there is no
+terminal; 2 when no FILE is named; 130 after Ctrl-C, which never starts
+ardel.exe; 129 when the terminal hung up. SIGTERM, SIGHUP, SIGINT or SIGQUIT
+restore the terminal, then end the pager by that same signal.
+)";
 }  // namespace
 
-void page_file() {
-  cur_row = 1;
-  for (;;) {
-    start_page();
-    while (cur_row <= display_config.text_rows - 1) {
-      if (dos_text_read_line(line_buf, sizeof line_buf) == 0) {
-        dos_text_close();
-        put_row(END_PROMPT);
-        read_key();
-        clear_screen();
-        return;
-      }
-      put_row(line_buf);
-      ++cur_row;
-    }
-    put_row(MORE_PROMPT);
-    if (read_key() == KEY_CODE_ESCAPE) return;
-    cur_row = 1;
-  }
-}
-
-int pager_main(int argc, char** argv) {
-  console_set_break_ends_program(true);
-  if (argc < 2) {
-    std::fputs("usage: pager FILE\n", stderr);
-    return hand_back(2);
-  }
-  if (!dos_text_open(argv[1])) {
-    int error = errno;
-    report_unreadable(argv[1], error);
-    return hand_back(1);
-  }
-  locate_screen();
-  page_file();
-  return hand_back(0);
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return std::fputs(USAGE, stdout) < 0;
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+    return std::printf("pager (tiempora) %s\n", TIEMPORA_VERSION) < 0;
+  if (argc > 2)
+    std::fprintf(stderr, "pager: shows only the first file named; %d more argument%s ignored\n", argc - 2,
+                 argc > 3 ? "s" : "");
+  return pager_main(argc, argv);
 }

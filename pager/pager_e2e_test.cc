@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "pager/test_screens.h"
 #include "tests/harness/session.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/pager_screens.h"
 
 namespace {
 
-const std::vector<std::string> SECTION_VECTOR = {"ardel.exe", "ardel.exe", "two"};
 const std::string FILE_NAME = "text.txt";
 
 SessionOptions pager_options(const std::string& contents, int rows = 25) {
@@ -22,13 +22,6 @@ SessionOptions pager_options(const std::string& contents, int rows = 25) {
   return options;
 }
 
-// One session for the length of a test.
-struct Running {
-  Session* session;
-  explicit Running(const SessionOptions& options) : session(start_session(options)) {}
-  ~Running() { end_session(session); }
-};
-
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // Text as the terminal shows what a program wrote before or after the
@@ -38,21 +31,6 @@ ScreenGrid terminal_screen(int rows, const Rows& lines) {
   for (size_t i = 0; i < lines.size(); ++i) put_utf8(grid, 1, static_cast<int>(i) + 1, lines[i], 0);
   for (GridCell& cell : grid.cells) cell.unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
   return grid;
-}
-
-// Control codes in what a program wrote, other than the escape sequences and
-// line moves a terminal library sends: C0 codes but ESC, CR, LF, BS and TAB,
-// DEL, and C1 codes written in UTF-8.
-std::string stray_control_codes(const std::string& out) {
-  std::string found;
-  for (size_t i = 0; i < out.size(); ++i) {
-    unsigned char b = static_cast<unsigned char>(out[i]);
-    bool c0 = b < 0x20 && b != 0x1B && b != '\r' && b != '\n' && b != '\b' && b != '\t';
-    bool c1 = b == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
-              static_cast<unsigned char>(out[i + 1]) <= 0x9F;
-    if (c0 || b == 0x7F || c1) found += "byte " + std::to_string(b) + " at " + std::to_string(i) + "; ";
-  }
-  return found;
 }
 
 // A walk through a file: keys typed, then the screen that must follow.
@@ -123,38 +101,38 @@ std::vector<Walk> walks() {
 TEST(PagerEndToEnd, PagesThroughFilesAndHandsOff) {
   for (const Walk& walk : walks()) {
     SCOPED_TRACE(walk.what);
-    Running run(pager_options(walk.contents, walk.rows));
+    ScopedSession run(pager_options(walk.contents, walk.rows));
     for (size_t i = 0; i < walk.steps.size(); ++i) {
-      type_bytes(run.session, walk.steps[i].keys);
-      ASSERT_EQ(await_screen(run.session, pager_screen(walk.rows, walk.steps[i].screen)), "") << "screen " << i + 1;
+      type_bytes(run, walk.steps[i].keys);
+      ASSERT_EQ(await_screen(run, pager_screen(walk.rows, walk.steps[i].screen)), "") << "screen " << i + 1;
     }
-    type_bytes(run.session, walk.last_keys);
-    EXPECT_EQ(exit_code(await_exit(run.session)), 0);
-    EXPECT_EQ(menu_program_args(run.session), SECTION_VECTOR);
-    EXPECT_EQ(menu_program_fds(run.session), std::vector<int>{}) << "the file is not inherited";
-    EXPECT_EQ(stray_control_codes(output_bytes(run.session)), "");
+    type_bytes(run, walk.last_keys);
+    EXPECT_EQ(exit_code(await_exit(run)), 0);
+    EXPECT_EQ(menu_program_args(run), SECTION_ARGS);
+    EXPECT_EQ(menu_program_fds(run), std::vector<int>{}) << "the file is not inherited";
+    EXPECT_EQ(stray_control_codes(output_bytes(run)), "");
   }
 }
 
 TEST(PagerEndToEnd, FailedHandOffRestoresTheTerminalAndEnds) {
   SessionOptions options = pager_options("text\r\n");
   options.with_menu_program = false;
-  Running run(options);
-  ASSERT_EQ(await_screen(run.session, pager_screen(25, {"text", END_PROMPT})), "");
-  type_bytes(run.session, " ");
-  EXPECT_EQ(exit_code(await_exit(run.session)), 0);
-  EXPECT_EQ(terminal_modes_difference(run.session), "");
-  EXPECT_NE(output_bytes(run.session).find("pager: can't start the menu program ardel.exe"), std::string::npos);
+  ScopedSession run(options);
+  ASSERT_EQ(await_screen(run, pager_screen(25, {"text", END_PROMPT})), "");
+  type_bytes(run, " ");
+  EXPECT_EQ(exit_code(await_exit(run)), 0);
+  EXPECT_EQ(terminal_modes_difference(run), "");
+  EXPECT_NE(output_bytes(run).find("pager: can't start the menu program ardel.exe"), std::string::npos);
 }
 
 TEST(PagerEndToEnd, CtrlCEndsAtOnceWithTheTerminalRestored) {
   for (const std::string& contents : {numbered_lines(1, 30), std::string("short\r\n")}) {
-    Running run(pager_options(contents));
-    settle(run.session);
-    type_bytes(run.session, "\x03");
-    EXPECT_EQ(exit_code(await_exit(run.session)), 130);
-    EXPECT_EQ(terminal_modes_difference(run.session), "");
-    EXPECT_EQ(menu_program_args(run.session), std::vector<std::string>{}) << "no hand-off";
+    ScopedSession run(pager_options(contents));
+    settle(run);
+    type_bytes(run, "\x03");
+    EXPECT_EQ(exit_code(await_exit(run)), 130);
+    EXPECT_EQ(terminal_modes_difference(run), "");
+    EXPECT_EQ(menu_program_args(run), std::vector<std::string>{}) << "no hand-off";
   }
 }
 
@@ -183,12 +161,12 @@ TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
     options.program = PAGER_BINARY;
     options.args = c.args;
     options.with_menu_program = c.with_menu_program;
-    Running run(options);
-    EXPECT_EQ(exit_code(await_exit(run.session)), c.status);
-    EXPECT_EQ(await_screen(run.session, terminal_screen(25, c.screen)), "");
-    EXPECT_EQ(stray_control_codes(output_bytes(run.session)), "");
-    EXPECT_EQ(menu_program_args(run.session), c.with_menu_program ? SECTION_VECTOR : std::vector<std::string>{});
-    EXPECT_EQ(terminal_modes_difference(run.session), "");
+    ScopedSession run(options);
+    EXPECT_EQ(exit_code(await_exit(run)), c.status);
+    EXPECT_EQ(await_screen(run, terminal_screen(25, c.screen)), "");
+    EXPECT_EQ(stray_control_codes(output_bytes(run)), "");
+    EXPECT_EQ(menu_program_args(run), c.with_menu_program ? SECTION_ARGS : std::vector<std::string>{});
+    EXPECT_EQ(terminal_modes_difference(run), "");
   }
 }
 

@@ -1,63 +1,47 @@
 // The pager's page loop and endings, driven headless with scripted keys.
-#include "pager/pager.h"
+#include "pager/paging.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "handoff/handoff.h"
 #include "pager/dos_text.h"
 #include "pager/test_files.h"
-#include "pager/test_screens.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/pager_screens.h"
+#include "tests/support/captured_output.h"
 
 namespace {
 
-const std::vector<std::string> SECTION_VECTOR = {"ardel.exe", "ardel.exe", "two"};
-
-std::vector<std::string> exec_args;
-int exec_calls = 0;
-
-void record_exec(char* const args[]) {
-  ++exec_calls;
-  exec_args.clear();
-  for (int i = 0; args[i]; ++i) exec_args.push_back(args[i]);
-}
-
-int failing_exec(const char*, char* const args[]) {
-  record_exec(args);
-  errno = ENOENT;
-  return -1;
-}
-
-// Stands for the menu program replacing the pager: the test stops there.
-struct HandedOff {};
-int replacing_exec(const char*, char* const args[]) {
-  record_exec(args);
-  throw HandedOff{};
-}
+// The hand-offs of the current test: the menu program missing unless a test
+// says otherwise.
+std::unique_ptr<FakeExec> hand_offs;
 
 // A fresh headless screen, and no hand-off made yet.
-void restart(int rows = 25) {
-  exec_calls = 0;
-  exec_args.clear();
+void restart(int rows = 25, Exec how = Exec::fails) {
+  hand_offs.reset();
+  hand_offs = std::make_unique<FakeExec>(how);
   headless_start(rows);
 }
+
+// The argument vector of the last hand-off; empty when none was made.
+MenuArgs last_exec_args() { return hand_offs->calls.empty() ? MenuArgs{} : hand_offs->calls.back().args; }
 
 class Pager : public testing::Test {
  protected:
   void SetUp() override {
-    set_exec_function(failing_exec);
     set_dos_text_read_function(nullptr);
     restart();
   }
   void TearDown() override {
-    set_exec_function(nullptr);
+    hand_offs.reset();
     dos_text_close();
     console_end();
   }
@@ -77,9 +61,8 @@ int run_pager_on(const std::string& contents) { return run_pager({write_test_fil
 // Runs the pager to its end, where the hand-off fails; its status, with the
 // failure report on standard error swallowed.
 int run_to_end(const std::string& contents) {
-  testing::internal::CaptureStderr();
-  int status = run_pager_on(contents);
-  testing::internal::GetCapturedStderr();
+  int status = -1;
+  capture_output([&] { status = run_pager_on(contents); });
   return status;
 }
 
@@ -93,7 +76,7 @@ void expect_screen(const Rows& expected, const std::string& when) {
 void expect_waiting_at(const std::string& contents, const Rows& screen, const std::string& when) {
   EXPECT_THROW(run_pager_on(contents), KeysExhausted) << when;
   expect_screen(screen, when);
-  EXPECT_EQ(exec_calls, 0) << when;
+  EXPECT_TRUE(hand_offs->calls.empty()) << when;
 }
 
 TEST_F(Pager, PagesUntilTheEndOfTheFile) {
@@ -123,22 +106,22 @@ TEST_F(Pager, PagesUntilTheEndOfTheFile) {
     headless_type(std::string(c.pages.size(), 'x'));
     EXPECT_EQ(run_to_end(c.contents), 0);
     expect_screen({}, "the End prompt's key clears the screen");
-    EXPECT_EQ(exec_args, SECTION_VECTOR);
+    EXPECT_EQ(last_exec_args(), SECTION_ARGS);
   }
 }
 
 TEST_F(Pager, EscapeAtTheMorePromptLeavesThePageOnTheScreen) {
-  set_exec_function(replacing_exec);
+  restart(25, Exec::replaces);
   headless_type(" \x1b");
-  EXPECT_THROW(run_pager_on(numbered_lines(1, 100)), HandedOff);
+  EXPECT_THROW(run_pager_on(numbered_lines(1, 100)), MenuProgramStarted);
   expect_screen(numbered_page(25, 48, MORE_PROMPT), "at the hand-off");
-  EXPECT_EQ(exec_args, SECTION_VECTOR);
+  EXPECT_EQ(last_exec_args(), SECTION_ARGS);
 }
 
 TEST_F(Pager, EscapeAtTheEndPromptStillClears) {
-  set_exec_function(replacing_exec);
+  restart(25, Exec::replaces);
   headless_type("\x1b");
-  EXPECT_THROW(run_pager_on("text\n"), HandedOff);
+  EXPECT_THROW(run_pager_on("text\n"), MenuProgramStarted);
   expect_screen({}, "at the hand-off");
 }
 
@@ -152,7 +135,7 @@ TEST_F(Pager, KeyWithoutACharacterCodeIsOneKey) {
   headless_type_extended(0x50);
   EXPECT_EQ(run_to_end("short\n"), 0);
   expect_screen({}, "after the End prompt");
-  EXPECT_EQ(exec_calls, 1);
+  EXPECT_EQ(hand_offs->calls.size(), 1u);
 }
 
 TEST_F(Pager, ReadErrorEndsThePagingLikeTheEnd) {
@@ -184,40 +167,39 @@ TEST_F(Pager, FileThatCannotBeReadIsReportedWithItsReasonAndHandsOff) {
   for (const Case& c : cases) {
     restart();
     console_end();  // as in the program, which has not started it yet
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run_pager({c.path}), 1) << c.path;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't find file " + c.path + "\n");
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                testing::StartsWith("pager: " + c.path + ": " + c.reason + "\npager: can't start"));
-    EXPECT_EQ(exec_args, SECTION_VECTOR) << c.path;
+    int status = -1;
+    CapturedOutput output = capture_output([&] { status = run_pager({c.path}); });
+    EXPECT_EQ(status, 1) << c.path;
+    EXPECT_EQ(output.out, "Can't find file " + c.path + "\n");
+    EXPECT_THAT(output.err, testing::StartsWith("pager: " + c.path + ": " + c.reason + "\npager: can't start"));
+    EXPECT_EQ(last_exec_args(), SECTION_ARGS) << c.path;
     EXPECT_FALSE(console_active()) << "the screen is left alone";
   }
 }
 
 TEST_F(Pager, PathIsShownWithItsControlCharactersAsHex) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(run_pager({"\x1b]0;title\a\x1b[2J\x9b.txt"}), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't find file \\x1B]0;title\\x07\\x1B[2J\\x9B.txt\n");
-  EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              testing::StartsWith("pager: \\x1B]0;title\\x07\\x1B[2J\\x9B.txt: No such file"));
+  int status = -1;
+  CapturedOutput output = capture_output([&] { status = run_pager({"\x1b]0;title\a\x1b[2J\x9b.txt"}); });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(output.out, "Can't find file \\x1B]0;title\\x07\\x1B[2J\\x9B.txt\n");
+  EXPECT_THAT(output.err, testing::StartsWith("pager: \\x1B]0;title\\x07\\x1B[2J\\x9B.txt: No such file"));
 }
 
 TEST_F(Pager, NoArgumentGivesUsageAndHandsOff) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(run_pager({}), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::StartsWith("usage: pager FILE\npager: can't start"));
-  EXPECT_EQ(exec_args, SECTION_VECTOR);
+  int status = -1;
+  CapturedOutput output = capture_output([&] { status = run_pager({}); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(output.out, "");
+  EXPECT_THAT(output.err, testing::StartsWith("usage: pager FILE\npager: can't start"));
+  EXPECT_EQ(last_exec_args(), SECTION_ARGS);
 }
 
 TEST_F(Pager, FailedHandOffAfterPagingEndsTheConsoleThenReports) {
   headless_type("\x1b");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(run_pager_on(numbered_lines(1, 30)), 0);
-  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::StartsWith("pager: can't start the menu program"));
+  int status = -1;
+  CapturedOutput output = capture_output([&] { status = run_pager_on(numbered_lines(1, 30)); });
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(output.err, testing::StartsWith("pager: can't start the menu program"));
   EXPECT_FALSE(console_active());
 }
 

@@ -6,9 +6,10 @@
 DisplayConfig display_config;
 uint8_t* screen_base = nullptr;
 int cur_row = 1;
-int cur_col = 1;
 
 namespace {
+// The 1-based column of put_row's next character.
+int cur_col = 1;
 constexpr int TAB_WIDTH = 8;
 constexpr int LAST_COLUMN = 79;
 

@@ -10,9 +10,8 @@
 extern DisplayConfig display_config;
 // The cell of column 1, row 1.
 extern uint8_t* screen_base;
-// The 1-based row put_row writes, and the column of its next character.
+// The 1-based row put_row writes.
 extern int cur_row;
-extern int cur_col;
 
 // Sets screen_base, or ends the program with status 1 when the video mode has
 // no usable cells (no terminal, or one it can't draw on): "Can't locate

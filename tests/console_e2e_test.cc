@@ -12,6 +12,7 @@
 #include "console/cp437.h"
 #include "console/size_notice.h"
 #include "tests/harness/screen_assert.h"
+#include "tests/model/menu_program.h"
 
 namespace {
 
@@ -238,8 +239,8 @@ TEST(ConsoleEnding, HandOffLeavesTheScreenToTheMenuProgramOnARestoredTerminal) {
     const char* vector;
     std::vector<std::string> args;
   } cases[] = {
-      {"section", {"ardel.exe", "ardel.exe", "two"}},
-      {"plain", {"ardel.exe", "ardel.exe"}},
+      {"section", SECTION_ARGS},
+      {"plain", PLAIN_ARGS},
   };
   for (int rows : {24, 25}) {
     for (const Case& c : cases) {
@@ -384,7 +385,7 @@ TEST(ConsoleTerminalType, XtermLikeTermWithoutAnEntryDrawsAsXterm) {
     settle(s);
     ScreenGrid shown = current_screen(s);
     type_bytes(s, "\r\x1b");
-    EXPECT_EQ(menu_program_args(s), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"})) << term;
+    EXPECT_EQ(menu_program_args(s), SECTION_ARGS) << term;
     EXPECT_TRUE(modes_restored(s)) << term;
     return shown;
   };

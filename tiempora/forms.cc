@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 english forms[FORM_RECORDS];
@@ -34,13 +35,15 @@ const char* const TENSE_NAMES[FORM_RECORDS] = {
 
 size_t field_length(const char (&field)[FIELD_BYTES]) { return strnlen(field, FIELD_BYTES); }
 
+namespace {
+// Zero-fills `table` and reads up to 15 records into it with one read;
+// returns the number of bytes read. Bytes, not records, so that a partial
+// last record keeps what it holds.
 size_t read_records(FILE* file, english table[FORM_RECORDS]) {
   std::memset(table, 0, FORMS_FILE_BYTES);
-  // Bytes, not records, so that a partial last record keeps what it holds.
   return std::fread(table, 1, FORMS_FILE_BYTES, file);
 }
 
-namespace {
 // Opens tiempora.dta without waiting on it: a FIFO or a device is refused
 // before anything is read, so the viewer goes on at once.
 int open_forms_file(LoadResult& failure) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
 constexpr int FIELD_BYTES = 72;  // one line of text, NUL-terminated when shorter
 constexpr int FIELD_COUNT = 6;
@@ -38,10 +37,6 @@ extern const char* const TENSE_NAMES[FORM_RECORDS];
 
 // The length of a field's text: up to its NUL, or all 72 bytes when it has none.
 size_t field_length(const char (&field)[FIELD_BYTES]);
-
-// Zero-fills `table` and reads up to 15 records into it with one read.
-// Returns the number of bytes read; a short file fills only what it holds.
-size_t read_records(FILE* file, english table[FORM_RECORDS]);
 
 // missing: there is no such file; unreadable: it exists but is no regular
 // file (a directory, a FIFO, a device) or cannot be opened or read.

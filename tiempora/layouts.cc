@@ -1,9 +1,5 @@
 #include "tiempora/layouts.h"
 
-#include <cstdio>
-
-#include "console/console.h"
-
 namespace {
 constexpr Field f1a = &english::form1a, f1b = &english::form1b;
 constexpr Field f2a = &english::form2a, f2b = &english::form2b;
@@ -43,15 +39,6 @@ constexpr FormLayout LAYOUTS[] = {
     {"Q", 14, 17, {"The IMPERATIVE or COMMAND tense is of the form:"}, 23, {field(12, f1a), field(13, f1b)}},
 };
 
-// Field text is written as glyphs: a "%" stays a "%", and no byte of the data
-// file, 7 included, makes the console do anything but show it.
-void write_field(const char (&text)[FIELD_BYTES]) { cprint_glyphs(text, field_length(text)); }
-
-void write_or(int blanks) {
-  char ostrg1[80];
-  std::snprintf(ostrg1, sizeof ostrg1, "%*sOR", blanks, "");
-  cprintf(ostrg1);
-}
 }  // namespace
 
 std::span<const FormLayout> form_layouts() { return LAYOUTS; }
@@ -61,23 +48,4 @@ const FormLayout* find_layout(int key) {
     for (const char* k = layout.keys; *k; ++k)
       if (*k == key) return &layout;
   return nullptr;
-}
-
-void show_form_screen(const FormLayout& layout) {
-  const english& record = forms[layout.record];
-  gotoxy(layout.title_column, FORM_TITLE_ROW);
-  for (const char* piece : layout.title)
-    if (piece) cprintf(piece);
-  for (const FormLine& line : layout.lines) {
-    if (line.row == 0) break;
-    gotoxy(layout.text_column, line.row);
-    if (!line.first) {
-      write_or(line.or_blanks);
-      continue;
-    }
-    write_field(record.*line.first);
-    if (line.second) write_field(record.*line.second);
-  }
-  gotoxy(28, 21);
-  cprintf("Press ENTER to continue.");
 }

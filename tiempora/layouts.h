@@ -30,5 +30,3 @@ struct FormLayout {
 std::span<const FormLayout> form_layouts();
 // The layout `key` selects, or null when it selects none.
 const FormLayout* find_layout(int key);
-// Draws the title, the lines and the prompt of a form screen from `forms`.
-void show_form_screen(const FormLayout& layout);

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "handoff/handoff.h"
 #include "tiempora/forms.h"
-#include "tiempora/layouts.h"
+#include "tiempora/form_screen.h"
 #include "tiempora/panel.h"
 
 namespace {

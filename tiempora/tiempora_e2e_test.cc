@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,6 @@
 #include "tiempora/test_support.h"
 
 namespace {
-using Args = std::vector<std::string>;
-const Args SECTION = {"ardel.exe", "ardel.exe", "two"};
-const Args PLAIN = {"ardel.exe", "ardel.exe"};
 
 std::string shipped_data() { return read_file(TIEMPORA_DTA_PATH); }
 
@@ -43,12 +42,10 @@ TEST(ViewerEndToEnd, IntroductionMenuFormScreenInvalidKeyAndEscape) {
   type_bytes(s, "\r");
   ASSERT_TRUE(screen_shown(s, menu_over(form_a)));
   type_bytes(s, "\x03");
-  ScreenGrid with_message = menu_screen();
-  put_utf8(with_message, 23, 24, "Enter a letter from A to Q please", PANEL_COLOURS);
-  ASSERT_TRUE(screen_shown(s, with_message));
+  ASSERT_TRUE(screen_shown(s, with_invalid_key_message(menu_screen())));
   EXPECT_EQ(bells_rung(s), 1);
   type_bytes(s, "\x1b");
-  EXPECT_EQ(menu_program_args(s), PLAIN);
+  EXPECT_EQ(menu_program_args(s), PLAIN_ARGS);
   EXPECT_EQ(menu_program_fds(s), std::vector<int>{});
   EXPECT_TRUE(modes_restored(s));
 }
@@ -72,7 +69,7 @@ TEST(ViewerEndToEnd, EscapeHandsOffWithTheSectionVector) {
     ScopedSession s(viewer());
     ASSERT_TRUE(screen_shown(s, intro_1_screen()));
     type_bytes(s, c.keys);
-    EXPECT_EQ(menu_program_args(s), SECTION);
+    EXPECT_EQ(menu_program_args(s), SECTION_ARGS);
     EXPECT_TRUE(modes_restored(s));
   }
 }
@@ -110,8 +107,35 @@ TEST(ViewerEndToEnd, AFifoAsTheDataFileIsNotWaitedOn) {
   put_utf8(menu, 27, 1, "Can't read file tiempora.dta", WARNING_COLOURS);
   ASSERT_TRUE(screen_shown(s, form_screen('D', {}, menu)));
   type_bytes(s, "\r\x1b");
-  EXPECT_EQ(menu_program_args(s), PLAIN);
+  EXPECT_EQ(menu_program_args(s), PLAIN_ARGS);
   EXPECT_TRUE(modes_restored(s));
+}
+
+// The forms are read once a run, on the first menu key that is not Escape:
+// what becomes of tiempora.dta after that never reaches a screen.
+TEST(ViewerEndToEnd, TheFormsAreReadOnceARun) {
+  std::string data = shipped_data();
+  ScopedSession s(viewer());
+  ASSERT_TRUE(screen_shown(s, intro_1_screen()));
+  type_bytes(s, "\r\r");
+  ASSERT_TRUE(screen_shown(s, menu_screen()));
+  type_bytes(s, "?");  // loads the forms
+  ScreenGrid menu = with_invalid_key_message(menu_screen());
+  ASSERT_TRUE(screen_shown(s, menu));
+
+  const std::string path = session_dir(s) + "/tiempora.dta";
+  std::ofstream(path + ".new", std::ios::binary) << data_file(full_fixture());
+  ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  type_bytes(s, "a");
+  EXPECT_TRUE(screen_shown(s, form_screen('A', record_texts(data, 0), menu))) << "after tiempora.dta changed";
+  type_bytes(s, "\r");
+  ASSERT_TRUE(screen_shown(s, menu));
+
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  type_bytes(s, "b");
+  EXPECT_TRUE(screen_shown(s, form_screen('B', record_texts(data, 1), menu))) << "after tiempora.dta went";
+  type_bytes(s, "\r\x1b");
+  EXPECT_EQ(menu_program_args(s), PLAIN_ARGS);
 }
 
 TEST(ViewerEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatus1) {

@@ -6,22 +6,16 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/support/captured_output.h"
 #include "tiempora/test_support.h"
 
 namespace {
-const std::string SECTION = "ardel.exe ardel.exe two";
-const std::string PLAIN = "ardel.exe ardel.exe";
 const std::string ENTER = "\r", ESCAPE = "\x1b";
 const std::string TO_MENU = "\r\r";  // Enter on screen 1, any key but Escape on screen 2
 constexpr int SCAN_UP = 0x48, SCAN_DOWN = 0x50, SCAN_F1 = 0x3B;
 
 void expect_screen(const ScreenGrid& expected) {
   EXPECT_EQ(describe_differences(expected, current_grid()), "");
-}
-
-ScreenGrid with_invalid_key_message(ScreenGrid grid) {
-  put_utf8(grid, 23, 24, "Enter a letter from A to Q please", PANEL_COLOURS);
-  return grid;
 }
 
 TEST(ViewerScreens, IntroductionScreensAndMenu) {
@@ -130,26 +124,25 @@ TEST(ViewerExits, EveryWayOutHandsOffWithItsVector) {
     const char* what;
     std::string keys;
     Exec exec;
-    std::vector<std::string> vectors;
+    std::vector<MenuArgs> vectors;
     ScreenGrid screen_left;
   } cases[] = {
-      {"Escape on screen 2", ENTER + ESCAPE, Exec::replaces, {SECTION}, intro_2_screen()},
-      {"Escape on screen 2, menu program missing", ENTER + ESCAPE, Exec::fails, {SECTION, PLAIN},
+      {"Escape on screen 2", ENTER + ESCAPE, Exec::replaces, {SECTION_ARGS}, intro_2_screen()},
+      {"Escape on screen 2, menu program missing", ENTER + ESCAPE, Exec::fails, {SECTION_ARGS, PLAIN_ARGS},
        intro_2_screen()},
-      {"Escape at the first menu", TO_MENU + ESCAPE, Exec::replaces, {SECTION}, menu_screen()},
-      {"Escape at the first menu, menu program missing", TO_MENU + ESCAPE, Exec::fails, {SECTION, PLAIN},
+      {"Escape at the first menu", TO_MENU + ESCAPE, Exec::replaces, {SECTION_ARGS}, menu_screen()},
+      {"Escape at the first menu, menu program missing", TO_MENU + ESCAPE, Exec::fails, {SECTION_ARGS, PLAIN_ARGS},
        empty_panel_screen()},
-      {"Escape at a later menu", TO_MENU + "q" + ENTER + ESCAPE, Exec::replaces, {PLAIN}, {}},
-      {"Escape at a later menu, menu program missing", TO_MENU + "q" + ENTER + ESCAPE, Exec::fails, {PLAIN},
+      {"Escape at a later menu", TO_MENU + "q" + ENTER + ESCAPE, Exec::replaces, {PLAIN_ARGS}, {}},
+      {"Escape at a later menu, menu program missing", TO_MENU + "q" + ENTER + ESCAPE, Exec::fails, {PLAIN_ARGS},
        {}},
-      {"Escape after an invalid key", TO_MENU + "?" + ESCAPE, Exec::replaces, {PLAIN}, {}},
+      {"Escape after an invalid key", TO_MENU + "?" + ESCAPE, Exec::replaces, {PLAIN_ARGS}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::internal::CaptureStderr();
     int status = -1;
-    HandOffs handoffs = run_viewer(c.keys, c.exec, &status);
-    std::string errors = testing::internal::GetCapturedStderr();
+    HandOffs handoffs;
+    std::string errors = capture_output([&] { handoffs = run_viewer(c.keys, c.exec, &status); }).err;
     EXPECT_EQ(handoffs.vectors, c.vectors);
     if (!c.screen_left.cells.empty()) expect_screen(c.screen_left);
     if (c.exec == Exec::replaces) {
@@ -167,7 +160,7 @@ TEST(ViewerExits, EveryWayOutHandsOffWithItsVector) {
 
 TEST(ViewerExits, ScanCodeOfEscapeAfterAnExtendedKeyLeavesALaterMenu) {
   ScratchFolder folder;
-  EXPECT_EQ(run_viewer_extended(TO_MENU, 27, "", Exec::replaces).vectors, std::vector<std::string>{PLAIN});
+  EXPECT_EQ(run_viewer_extended(TO_MENU, 27, "", Exec::replaces).vectors, std::vector<MenuArgs>{PLAIN_ARGS});
   EXPECT_EQ(headless_bells(), 1);
 }
 

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <thread>
 
 #include "tests/faults/fault_session.h"
-#include "tests/faults/pager_model.h"
-#include "tests/faults/viewer_model.h"
 #include "tests/harness/screen_assert.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/pager_screens.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -104,7 +104,7 @@ bool type_in_writes(Session* session, const std::vector<std::string>& writes) {
 }
 
 TEST(KeysInBulk, PagerTurnsOnePagePerKey) {
-  std::string file = numbered_lines(24 * (KEYS + 50));
+  std::string file = numbered_lines(1, 24 * (KEYS + 50));
   std::vector<ScreenGrid> pages = pager_pages(file, 25);
   ScopedSession session(pager_session(file));
   ASSERT_TRUE(screen_shown(session, pages[0]));
@@ -114,14 +114,13 @@ TEST(KeysInBulk, PagerTurnsOnePagePerKey) {
   if (!differences.empty() && !gaps_short) GTEST_SKIP() << "this test was held up between two writes";
   EXPECT_TRUE(differences.empty()) << differences;
   type_bytes(session, "\x1b");
-  EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+  EXPECT_EQ(menu_program_args(session), SECTION_ARGS);
   EXPECT_TRUE(modes_restored(session));
 }
 
 // The viewer from its menu on, key by key: the screen it ends on, and how
 // many times it rang the bell.
 struct ViewerModel {
-  ScreenGrid menu;
   ScreenGrid screen;
   bool at_menu = true;
   int bells = 0;
@@ -130,33 +129,26 @@ struct ViewerModel {
 void take_code(ViewerModel& m, int code, const std::string& dta) {
   if (!m.at_menu) {
     if (code != 13) return;  // a form screen waits for Enter and nothing else
-    for (int row = 5; row <= 22; ++row)
-      for (int col = 6; col <= 74; ++col) m.screen.at(col, row) = m.menu.at(col, row);
+    m.screen = menu_over(m.screen);
     m.at_menu = true;
     return;
   }
   int upper = code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
   if (upper >= 'A' && upper <= 'Q') {
-    blank_panel(m.screen, 6, 5, 74, 22);
-    draw_form(m.screen, static_cast<char>(upper), dta);
+    char key = static_cast<char>(upper);
+    m.screen = form_screen(key, record_texts(dta, record_of_key(key)), m.screen);
     m.at_menu = false;
   } else {
     ++m.bells;
-    put_cp437(m.screen, 23, 24, "Enter a letter from A to Q please", BLACK_ON_GREY);
+    m.screen = with_invalid_key_message(m.screen);
   }
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(KeysInBulk, ViewerTakesEveryKeyOnceInOrder) {
   std::string dta = read_file(TIEMPORA_DTA_PATH);
   ASSERT_FALSE(dta.empty());
   ScopedSession session(viewer_session(dta));
-  ScreenGrid menu = viewer_menu(session);
-  ViewerModel model{menu, menu};
+  ViewerModel model{viewer_menu(session)};
   std::vector<TypedKey> keys = random_keys(6, true);
   for (const TypedKey& key : keys)
     for (int code : key.codes) take_code(model, code, dta);
@@ -168,7 +160,7 @@ TEST(KeysInBulk, ViewerTakesEveryKeyOnceInOrder) {
   EXPECT_EQ(bells_rung(session), model.bells);
   if (!model.at_menu) type_bytes(session, "\r");
   type_bytes(session, "\x1b");
-  EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe"}));
+  EXPECT_EQ(menu_program_args(session), PLAIN_ARGS);
   EXPECT_TRUE(modes_restored(session));
 }
 }  // namespace

@@ -8,19 +8,17 @@
 
 #include "tests/faults/fault_session.h"
 #include "tests/faults/hostile.h"
-#include "tests/faults/pager_model.h"
 #include "tests/faults/terminal_state.h"
-#include "tests/faults/viewer_model.h"
 #include "tests/harness/screen_assert.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/pager_screens.h"
+#include "tests/model/viewer_screens.h"
 
 namespace {
 constexpr int ROWS = 25, COLS = 80;
 constexpr int PAGER_SEED_GROUPS = 4, PAGER_SEEDS_PER_GROUP = 3;
 constexpr int VIEWER_SEED_GROUPS = 3, VIEWER_SEEDS_PER_GROUP = 2;
 constexpr size_t PAGER_FILE_MIN = 1500, PAGER_FILE_SPREAD = 3500;
-
-const std::vector<std::string> SECTION_VECTOR = {"ardel.exe", "ardel.exe", "two"};
-const std::vector<std::string> PLAIN_VECTOR = {"ardel.exe", "ardel.exe"};
 
 // The checks every run ends with: nothing but drawing reached the terminal,
 // and the terminal was left as it was found.
@@ -56,7 +54,7 @@ TEST_P(HostileTextFile, EveryByteShowsAsItsGlyphOnEveryPage) {
       EXPECT_TRUE(cursor_at(session, 1, 1));  // where each page's set_text_position put it
       type_bytes(session, " ");
     }
-    EXPECT_EQ(menu_program_args(session), SECTION_VECTOR);
+    EXPECT_EQ(menu_program_args(session), SECTION_ARGS);
     expect_only_drawing(session);
   }
 }
@@ -72,24 +70,21 @@ TEST_P(HostileDataFile, EveryFieldByteShowsAsItsGlyphOnEveryFormScreen) {
     std::mt19937 random(static_cast<uint32_t>(1000 + seed));
     std::string dta = hostile_bytes(random, DATA_FILE_BYTES - 500 + random() % 1000, true);
     ScopedSession session(viewer_session(dta));
-    ScreenGrid menu = viewer_menu(session);
-    ScreenGrid expected = menu;
-    for (const char* letter = FORM_LETTERS; *letter; ++letter) {
-      SCOPED_TRACE(std::string("screen ") + *letter);
-      blank_panel(expected, 6, 5, 74, 22);
-      draw_form(expected, *letter, dta);
-      type_bytes(session, std::string(1, *letter));
+    ScreenGrid expected = viewer_menu(session);
+    for (char letter : form_keys()) {
+      SCOPED_TRACE(std::string("screen ") + letter);
+      expected = form_screen(letter, record_texts(dta, record_of_key(letter)), expected);
+      type_bytes(session, std::string(1, letter));
       ASSERT_TRUE(screen_shown(session, expected));
       EXPECT_TRUE(cursor_at(session, 52, 21));  // after "Press ENTER to continue."
       // Enter brings the menu back over the panel's interior; what a long
       // field wrote outside it stays.
-      for (int row = 5; row <= 22; ++row)
-        for (int col = 6; col <= 74; ++col) expected.at(col, row) = menu.at(col, row);
+      expected = menu_over(expected);
       type_bytes(session, "\r");
       ASSERT_TRUE(screen_shown(session, expected));
     }
     type_bytes(session, "\x1b");
-    EXPECT_EQ(menu_program_args(session), PLAIN_VECTOR);
+    EXPECT_EQ(menu_program_args(session), PLAIN_ARGS);
     expect_only_drawing(session);
   }
 }

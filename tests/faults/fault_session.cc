@@ -15,12 +15,6 @@ SessionOptions viewer_session(const std::string& dta) {
   return options;
 }
 
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
 std::function<bool(const ScreenGrid&)> shows(int row, const std::string& text) {
   return [=](const ScreenGrid& grid) { return row_text(grid, row).find(text) != std::string::npos; };
 }

@@ -14,9 +14,6 @@ const std::string EMPTY_DATA(DATA_FILE_BYTES, '\0');
 SessionOptions pager_session(const std::string& contents);
 SessionOptions viewer_session(const std::string& dta);
 
-// A DOS text of the lines "line 1" to "line `count`".
-std::string numbered_lines(int count);
-
 // True for a screen whose `row` holds `text`.
 std::function<bool(const ScreenGrid&)> shows(int row, const std::string& text);
 

@@ -12,6 +12,7 @@
 
 #include "tests/faults/fault_session.h"
 #include "tests/harness/screen_assert.h"
+#include "tests/model/pager_screens.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ struct Ending {
   bool viewer;
   std::vector<std::string> args;
   int first_row;  // the first screen is up once this row shows the marker
-  const char* first_marker;
+  std::string first_marker;
   const char* keys;  // from the first screen to the hand-off
   int status;        // when the hand-off fails
 };
@@ -59,8 +60,8 @@ const Ending ENDINGS[] = {
     {"viewer_second_introduction", true, {}, 7, "There are fifteen tenses", "\r\x1b", 0},
     {"viewer_first_menu", true, {}, 7, "There are fifteen tenses", "\r\r\x1b", 0},
     {"viewer_later_menu", true, {}, 7, "There are fifteen tenses", "\r\ra\r\x1b", 0},
-    {"pager_end_of_file", false, {"short.txt"}, 4, "... Press Any Key to End", " ", 0},
-    {"pager_escape", false, {"long.txt"}, 25, "... Press Any Key for More", "\x1b", 0},
+    {"pager_end_of_file", false, {"short.txt"}, 4, END_PROMPT, " ", 0},
+    {"pager_escape", false, {"long.txt"}, 25, MORE_PROMPT, "\x1b", 0},
     {"pager_missing_file", false, {"no-such-file.txt"}, 1, "Can't find file no-such-file.txt", "", 1},
     {"pager_no_argument", false, {}, 0, "", "", 2},
 };

@@ -12,9 +12,10 @@
 #include <thread>
 
 #include "tests/faults/fault_session.h"
-#include "tests/faults/pager_model.h"
-#include "tests/faults/viewer_model.h"
 #include "tests/harness/screen_assert.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/pager_screens.h"
+#include "tests/model/viewer_screens.h"
 
 namespace {
 constexpr int RESIZES = 300;
@@ -78,20 +79,18 @@ void weather_storm(Session* session, uint32_t seed, const std::string& dropped, 
 TEST(ResizeStorm, ViewerFormScreenComesBackWithTheKeyTakenOnce) {
   ScopedSession session(viewer_session(EMPTY_DATA));
   ScreenGrid menu = viewer_menu(session);
-  ScreenGrid form = menu;
-  blank_panel(form, 6, 5, 74, 22);
-  draw_form(form, 'A', EMPTY_DATA);
+  ScreenGrid form = form_screen('A', {}, menu);
 
   weather_storm(session, 1, "b\r", "a", menu, form);
   type_bytes(session, "\r");
   EXPECT_TRUE(screen_shown(session, menu));
   type_bytes(session, "\x1b");
-  EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe"}));
+  EXPECT_EQ(menu_program_args(session), PLAIN_ARGS);
   EXPECT_TRUE(modes_restored(session));
 }
 
 TEST(ResizeStorm, PagerPageComesBackWithTheKeyTakenOnce) {
-  std::string file = numbered_lines(24 * 5);
+  std::string file = numbered_lines(1, 24 * 5);
   std::vector<ScreenGrid> pages = pager_pages(file, 25);
   ScopedSession session(pager_session(file));
   ASSERT_TRUE(screen_shown(session, pages[0]));
@@ -100,7 +99,7 @@ TEST(ResizeStorm, PagerPageComesBackWithTheKeyTakenOnce) {
   type_bytes(session, " ");
   EXPECT_TRUE(screen_shown(session, pages[2]));
   type_bytes(session, "\x1b");
-  EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+  EXPECT_EQ(menu_program_args(session), SECTION_ARGS);
   EXPECT_TRUE(modes_restored(session));
 }
 TEST(SizeNotice, CtrlCEndsEitherProgramAndNoOtherKeyActs) {
@@ -111,7 +110,7 @@ TEST(SizeNotice, CtrlCEndsEitherProgramAndNoOtherKeyActs) {
     const char* marker;
   } cases[] = {
       {"viewer", viewer_session(EMPTY_DATA), 7, "There are fifteen tenses"},
-      {"pager", pager_session(numbered_lines(24 * 3)), 25, "... Press Any Key for More"},
+      {"pager", pager_session(numbered_lines(1, 24 * 3)), 25, "... Press Any Key for More"},
   };
   for (const Case& c : cases) {
     ScopedSession session(c.options);

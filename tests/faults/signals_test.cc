@@ -25,8 +25,9 @@
 
 #include "tests/faults/fault_session.h"
 #include "tests/faults/hostile.h"
-#include "tests/faults/pager_model.h"
 #include "tests/harness/screen_assert.h"
+#include "tests/model/menu_program.h"
+#include "tests/model/pager_screens.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -118,7 +119,7 @@ const Phase PHASES[] = {
 void PrintTo(const Phase& phase, std::ostream* out) { *out << phase.name; }
 
 SessionOptions options_for(const Phase& phase) {
-  return phase.viewer ? viewer_session(EMPTY_DATA) : pager_session(numbered_lines(24 * 20));
+  return phase.viewer ? viewer_session(EMPTY_DATA) : pager_session(numbered_lines(1, 24 * 20));
 }
 
 using Case = std::tuple<Phase, Signal>;
@@ -257,7 +258,7 @@ TEST(SignalIgnoredAtStart, StaysIgnored) {
     type_bytes(session, "\r");
     EXPECT_TRUE(await_screen_where(session, shows(6, "The last eight tenses"))) << c.trap;
     type_bytes(session, "\x1b");
-    EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"})) << c.trap;
+    EXPECT_EQ(menu_program_args(session), SECTION_ARGS) << c.trap;
     EXPECT_TRUE(modes_restored(session)) << c.trap;
   }
 }
@@ -285,7 +286,7 @@ TEST(StopThenContinue, TakesTheTerminalUpAgainAndRedraws) {
   for (int stop : {SIGTSTP, SIGSTOP}) {
     for (int rows : {24, 25}) {
       SCOPED_TRACE(std::string(stop == SIGTSTP ? "SIGTSTP" : "SIGSTOP") + ", " + std::to_string(rows) + " rows");
-      std::string file = numbered_lines(rows * 3);
+      std::string file = numbered_lines(1, rows * 3);
       std::vector<ScreenGrid> pages = pager_pages(file, rows);
       SessionOptions options = pager_session(file);
       options.rows = rows;
@@ -310,7 +311,7 @@ TEST(StopThenContinue, TakesTheTerminalUpAgainAndRedraws) {
       type_bytes(session, " ");
       EXPECT_TRUE(screen_shown(session, pages[1]));
       type_bytes(session, "\x1b");
-      EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+      EXPECT_EQ(menu_program_args(session), SECTION_ARGS);
       EXPECT_TRUE(modes_restored(session));
     }
   }

@@ -10,6 +10,8 @@
 namespace {
 constexpr int MAX_LISTED_CELLS = 40;
 
+// Decodes the code point at text[at] and moves past it; a malformed sequence
+// becomes U+FFFD for its first byte.
 char32_t utf8_or_replacement(const std::string& text, size_t& at) {
   char32_t ch = next_utf8(text, at);
   return ch == NOT_UTF8 ? U'\uFFFD' : ch;
@@ -30,10 +32,7 @@ void put_glyph(ScreenGrid& grid, int* column, int* row, char32_t glyph, uint8_t 
   }
 }
 
-
-// Decodes the code point at text[*i] and moves past it; a malformed sequence
-// becomes U+FFFD for its first byte.
-
+// A cell's colours in words, the unmapped ones named.
 std::string colour_text(const GridCell& cell) {
   std::string fg = cell.unmapped & FOREGROUND_DEFAULT ? "default"
                    : cell.unmapped & FOREGROUND_OTHER ? "other"

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -134,14 +137,18 @@ TEST(Session, StartsOnWhatTheShellLeftOnTheScreen) {
   EXPECT_EQ(output_bytes(s).rfind("$ ls\r\nnotes.txt\r\n", 0), 0u);
 }
 
-TEST(Session, TheTerminalAnswersTheProgramsQueries) {
+TEST(Session, TheTerminalAnswersTheProgramsQueriesUnlessToldNot) {
   // Where is the cursor after one two-byte character? A UTF-8 terminal says
-  // column 2.
-  ScopedSession s(shell("old=$(stty -g); stty raw -echo; printf '\\303\\251\\033[6n'; "
-                        "reply=$(dd bs=6 count=1 2>/dev/null | od -An -c | tr -d ' '); stty \"$old\"; printf '\\r%s' \"$reply\""));
-  ScreenGrid expected = untouched_screen();
-  put_default(expected, 1, 1, "033[1;2R");
-  EXPECT_TRUE(screen_shown(s, expected));
+  // column 2; one that never answers says nothing before the program gives up.
+  for (bool answers : {true, false}) {
+    SessionOptions options = shell("old=$(stty -g); stty raw -echo min 0 time 5; printf '\\303\\251\\033[6n'; "
+                                   "reply=$(dd bs=6 count=1 2>/dev/null | od -An -c | tr -d ' '); stty \"$old\"; printf '\\r[%s]' \"$reply\"");
+    options.answers_queries = answers;
+    ScopedSession s(options);
+    ScreenGrid expected = untouched_screen();
+    put_default(expected, 1, 1, answers ? "[033[1;2R]" : "[]");
+    EXPECT_TRUE(screen_shown(s, expected)) << answers;
+  }
 }
 
 TEST(Session, TypedBytesReachTheProgram) {
@@ -216,9 +223,22 @@ TEST(Session, AStoppedProgramMeetsTheShellsModesAndLines) {
   EXPECT_TRUE(screen_shown(s, expected));
 }
 
+// A program that ignores every signal but SIGKILL and never ends by itself:
+// after end_session it is gone, and no zombie of it is left.
 TEST(Session, EndingKillsAProgramStillRunning) {
-  Session* s = start_session(shell("exec sleep 100"));
-  end_session(s);  // returns at once rather than after the sleep
+  Session* s = start_session(shell("trap '' HUP INT QUIT TERM; echo $$; exec sleep infinity"));
+  pid_t pid = 0;
+  ASSERT_TRUE(await_screen_where(s, [&](const ScreenGrid& grid) {
+    pid = static_cast<pid_t>(std::atoi(row_text(grid, 1).c_str()));
+    return pid > 0;
+  })) << "the program never said its process id";
+  ASSERT_EQ(kill(pid, 0), 0) << "running before the end";
+  alarm(30);  // an end_session that waited for the program ends this test instead of hanging
+  end_session(s);
+  alarm(0);
+  errno = 0;
+  EXPECT_EQ(kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH) << "process " << pid << " still exists";
 }
 
 TEST(Session, ResizeReachesTheProgramAndTheScreen) {

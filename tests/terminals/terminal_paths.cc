@@ -3,12 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "pager/test_screens.h"
+#include "tests/model/pager_screens.h"
 #include "tiempora/test_support.h"
 
 namespace {
-const std::vector<std::string> SECTION = {"ardel.exe", "ardel.exe", "two"};
-const std::vector<std::string> PLAIN = {"ardel.exe", "ardel.exe"};
 const std::string PAGER_FILE = "text.txt";
 
 // A pager line and the row that shows it, in code page 437: Spanish letters
@@ -49,7 +47,7 @@ TerminalPath viewer_path(int rows) {
   ScreenGrid menu_again = menu_over(form);
   ScreenGrid left = menu_again;
   blank_panel_rows(left, 69, 5);
-  TerminalPath path{"./tiempora", {}, {}, PLAIN};
+  TerminalPath path{"./tiempora", {}, {}, PLAIN_ARGS};
   path.options.program = TIEMPORA_PATH;
   path.options.files = {{"tiempora.dta", data}};
   path.steps = {{"", sized(intro_1_screen())},  {"\r", sized(intro_2_screen())}, {"\r", sized(menu_screen())},
@@ -61,7 +59,7 @@ TerminalPath pager_path(int rows) {
   int page = rows - 1;
   std::string text;
   for (int i = 1; i <= 2 * page + 3; ++i) text += pager_line(i).file + "\r\n";
-  TerminalPath path{"./pager " + PAGER_FILE, {}, {}, SECTION};
+  TerminalPath path{"./pager " + PAGER_FILE, {}, {}, SECTION_ARGS};
   path.options.program = PAGER_PATH;
   path.options.args = {PAGER_FILE};
   path.options.files = {{PAGER_FILE, text}};
@@ -72,19 +70,20 @@ TerminalPath pager_path(int rows) {
   return path;
 }
 
-std::string shell_screen_before(const std::string& command) {
-  return "~/verbos$ ls\nardel.exe  text.txt  tiempora.dta\n~/verbos$ " + command + "\n";
+std::vector<std::string> shell_lines(const std::string& command) {
+  return {"~/verbos$ ls", "ardel.exe  text.txt  tiempora.dta", "~/verbos$ " + command};
 }
 
-ScreenGrid with_shell_lines(ScreenGrid grid, const std::string& command) {
-  const std::string lines[] = {"~/verbos$ ls", "ardel.exe  text.txt  tiempora.dta", "~/verbos$ " + command};
-  for (int row = 1; row <= 3; ++row) {
-    const std::string& line = lines[row - 1];
-    put_utf8(grid, 1, row, line, 0);
-    for (int column = 1; column <= static_cast<int>(line.size()); ++column)
-      grid.at(column, row).unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
-  }
-  return grid;
+std::string shell_screen_before(const std::string& command) {
+  std::string text;
+  for (const std::string& line : shell_lines(command)) text += line + "\n";
+  return text;
+}
+
+std::string tab_stops_every(int columns) {
+  std::string bytes = "\x1b[3g";
+  for (int column = 1 + columns; column <= 80; column += columns) bytes += "\x1b[" + std::to_string(column) + "G\x1bH";
+  return bytes + "\r";
 }
 
 std::string case_name_of(std::string text) {
