@@ -5,7 +5,7 @@
 namespace {
 uint32_t pack(const VTermScreen* screen, VTermColor color) {
   vterm_screen_convert_color_to_rgb(screen, &color);
-  return static_cast<uint32_t>(color.rgb.red) << 16 | color.rgb.green << 8 | color.rgb.blue;
+  return static_cast<uint32_t>(color.rgb.red << 16 | color.rgb.green << 8 | color.rgb.blue);
 }
 
 size_t utf8_length(uint32_t code_point) {
@@ -44,8 +44,9 @@ Shown shown(const DecodingTerminal& terminal) {
   return cells;
 }
 
-GlyphBytes changed_glyph_bytes(const Shown& before, const Shown& after, int cols) {
+GlyphBytes changed_glyph_bytes(const Shown& before, const Shown& after, int columns) {
   GlyphBytes bytes;
+  size_t cols = static_cast<size_t>(columns);
   for (size_t start = 0; start + cols <= after.size(); start += cols) {
     size_t end = start + cols;  // past the row's last glyph that is not a blank
     while (end > start && after[end - 1].glyph == ' ') --end;

@@ -143,8 +143,8 @@ ChildUsage kill_and_collect(PtyChild& child) {
   close(child.master);
   child.master = -1;
   ChildUsage result;
-  result.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                       usage.ru_stime.tv_usec / 1e6;
+  result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   result.max_rss_kb = peak_kb >= 0 ? peak_kb : usage.ru_maxrss;
   return result;
 }

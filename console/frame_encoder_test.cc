@@ -64,7 +64,7 @@ Cells blank_cells(uint8_t colour, int rows = MIN_TEXT_ROWS) {
 
 void put(Cells& cells, int row, int column, const std::string& text, uint8_t colour) {
   for (size_t i = 0; i < text.size(); ++i) {
-    size_t at = static_cast<size_t>(row) * ROW_BYTES + (column + i) * CELL_BYTES;
+    size_t at = static_cast<size_t>(row) * ROW_BYTES + (static_cast<size_t>(column) + i) * CELL_BYTES;
     cells[at] = static_cast<uint8_t>(text[i]);
     cells[at + 1] = colour;
   }

@@ -32,7 +32,7 @@ void headless_start(int rows) {
 }
 
 void headless_type(const std::string& text) {
-  for (unsigned char ch : text) script.push_back(Key{ch, 0});
+  for (char ch : text) script.push_back(Key{static_cast<unsigned char>(ch), 0});
 }
 
 void headless_type_extended(int scan) { script.push_back(Key{KEY_CODE_EXTENDED, scan}); }

@@ -62,7 +62,7 @@ TEST(Screen, EveryByteButBellAndNulIsStoredAsItIs) {
   cprintf(all.c_str());
   const uint8_t* cells = screen_cells();
   size_t i = 0;
-  for (unsigned char expected : all) EXPECT_EQ(cells[2 * i++], expected);
+  for (char expected : all) EXPECT_EQ(cells[2 * i++], static_cast<unsigned char>(expected));
   EXPECT_EQ(headless_bells(), 0);
 }
 

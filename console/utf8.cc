@@ -20,7 +20,7 @@ void append_utf8(std::string& out, char32_t ch) {
 
 char32_t next_utf8(std::string_view text, size_t& at) {
   size_t start = at;
-  unsigned char lead = text[at++];
+  unsigned char lead = static_cast<unsigned char>(text[at++]);
   if (lead < 0x80) return lead;
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
   if (extra < 0 || lead > 0xF4) return NOT_UTF8;

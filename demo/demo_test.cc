@@ -29,7 +29,7 @@ ScreenGrid terminal_lines(const std::vector<std::string>& lines) {
   for (GridCell& cell : grid.cells) cell.unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
   for (size_t row = 0; row < lines.size(); ++row)
     for (size_t column = 0; column < lines[row].size(); ++column)
-      grid.at(static_cast<int>(column) + 1, static_cast<int>(row) + 1).glyph = lines[row][column];
+      grid.at(static_cast<int>(column) + 1, static_cast<int>(row) + 1).glyph = static_cast<unsigned char>(lines[row][column]);
   return grid;
 }
 

@@ -111,7 +111,7 @@ TEST(DosText, CrLfAcrossTheRealBlockBoundary) {
                             std::pair{"\ry\n", Lines{std::string(17, 'x') + "\ry\n"}}}) {
     Lines lines = read_file(head + tail);
     ASSERT_GE(lines.size(), last.size());
-    EXPECT_EQ(Lines(lines.end() - last.size(), lines.end()), last) << "tail " << tail;
+    EXPECT_EQ(Lines(lines.end() - static_cast<std::ptrdiff_t>(last.size()), lines.end()), last) << "tail " << tail;
     EXPECT_EQ(lines.size(), 799 + last.size());
   }
 }

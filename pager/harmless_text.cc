@@ -10,9 +10,9 @@
 
 namespace {
 void append_escaped(std::string& out, std::string_view bytes) {
-  for (unsigned char b : bytes) {
+  for (char c : bytes) {
     char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02X", b);
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
     out += escape;
   }
 }
@@ -25,11 +25,11 @@ bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; 
 std::string harmless_text(std::string_view text) {
   std::string out;
   if (!locale_is_utf8()) {
-    for (unsigned char b : text)
-      if (std::isprint(b))
-        out += static_cast<char>(b);
+    for (char c : text)
+      if (std::isprint(static_cast<unsigned char>(c)))
+        out += c;
       else
-        append_escaped(out, std::string_view(reinterpret_cast<const char*>(&b), 1));
+        append_escaped(out, std::string_view(&c, 1));
     return out;
   }
   for (size_t at = 0; at < text.size();) {

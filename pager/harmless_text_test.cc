@@ -61,6 +61,6 @@ TEST(HarmlessText, EveryByteValueComesOutHarmless) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   CharacterLocale plain("C");
-  for (unsigned char b : harmless_text(all)) EXPECT_TRUE(b >= 0x20 && b < 0x7F) << int(b);
+  for (char c : harmless_text(all)) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(c);
 }
 }  // namespace

@@ -35,7 +35,7 @@ size_t line_length(const english& record, const FormLine& line) {
 // A warning when the line's text ends past the panel's interior.
 std::string line_warning(const FormLayout& layout, const FormLine& line, size_t length) {
   if (length == 0) return {};
-  size_t last = layout.text_column + length - 1;
+  size_t last = static_cast<size_t>(layout.text_column) + length - 1;
   if (last <= LAST_TEXT_COLUMN) return {};
   std::string where = "warning: screen " + keys_text(layout) + ", row " + std::to_string(line.row) + ": " +
                       line_fields(line) + " runs from column " + std::to_string(layout.text_column) +

@@ -26,7 +26,7 @@ bool write_all(int fd, std::string_view bytes) {
       if (n == 0) errno = EIO;
       return false;
     }
-    bytes.remove_prefix(n);
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
 }
@@ -79,7 +79,7 @@ bool set_mode_and_owner(int fd, const Target& target) {
     return fchmod(fd, 0666 & ~mask) == 0;
   }
   const struct stat& old = target.status;
-  if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)!fchown(fd, -1, old.st_gid);
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   return fchmod(fd, old.st_mode & 07777) == 0;  // after fchown, which may clear set-id bits
 }
 
@@ -134,7 +134,7 @@ ReadStatus read_limited(const char* path, size_t limit, std::string& bytes, int&
   bytes.resize(limit + 1);  // one byte more says the input is longer
   size_t have = 0;
   ssize_t n = 0;
-  while (have < bytes.size() && (n = read_retrying(fd, bytes.data() + have, bytes.size() - have)) > 0) have += n;
+  while (have < bytes.size() && (n = read_retrying(fd, bytes.data() + have, bytes.size() - have)) > 0) have += static_cast<size_t>(n);
   error = n < 0 ? errno : 0;
   close(fd);
   bytes.resize(have > limit ? limit : have);

@@ -38,7 +38,7 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::string& 
   close(out[1]);
   ProgramRun run;
   char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, n);
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
   close(out[0]);
   int status;
   waitpid(child, &status, 0);
@@ -51,7 +51,7 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::string& 
 std::string control_codes(const std::string& output, bool utf8) {
   std::string found;
   for (size_t i = 0; i < output.size(); ++i) {
-    unsigned char b = output[i];
+    unsigned char b = static_cast<unsigned char>(output[i]);
     bool c1_in_utf8 = b == 0xC2 && i + 1 < output.size() && (output[i + 1] & 0xE0) == 0x80;
     if ((b < 0x20 && b != '\n') || b == 0x7F || (utf8 ? c1_in_utf8 : b >= 0x80))
       found += "byte " + std::to_string(b) + " at " + std::to_string(i) + "; ";

@@ -157,7 +157,7 @@ void parse_line(ParseState& state, std::string_view line) {
 }
 void append_field_text(std::string& out, const char* text, size_t length, SourceCharacters characters) {
   for (size_t i = 0; i < length; ++i) {
-    unsigned char b = text[i];
+    unsigned char b = static_cast<unsigned char>(text[i]);
     bool last = i + 1 == length;
     bool escaped = b < 32 || b == 127 || b == 255 || (b == ' ' && last) ||
                    (b > 127 && characters == SourceCharacters::ascii);

@@ -25,7 +25,7 @@ const RecordTexts RECORD_1 = {"I was speaking", "we were speaking"};
 
 std::vector<RecordTexts> fifteen_records_then(const RecordTexts& extra) {
   std::vector<RecordTexts> records(15);
-  for (int r = 0; r < 15; ++r) records[r] = {"record " + std::to_string(r)};
+  for (size_t r = 0; r < 15; ++r) records[r] = {"record " + std::to_string(r)};
   records.push_back(extra);
   return records;
 }
@@ -86,11 +86,11 @@ TEST(FormsFile, WhatEachFileShows) {
 
 // Only a user who is not root can be refused a file.
 TEST(FormsFile, AFileThatCannotBeOpenedIsUnreadableNotMissing) {
-  struct Case {
+  struct ModeCase {
     mode_t mode;
     LoadResult result;
   } cases[] = {{0644, LoadResult::loaded}, {0000, LoadResult::unreadable}};
-  for (const Case& c : cases) {
+  for (const ModeCase& c : cases) {
     ScratchFolder folder;
     chmod(".", 0755);
     folder.write("tiempora.dta", data_file({RECORD_0}));
@@ -129,11 +129,11 @@ TEST(FormsFile, LoadedOnTheFirstMenuKeyThatIsNotEscape) {
   ScratchFolder folder;
   std::string bytes = data_file({RECORD_0});
   folder.write("tiempora.dta", bytes);
-  struct Case {
+  struct KeysCase {
     std::string keys;
     bool loads;
   } cases[] = {{TO_MENU + "\x1b", false}, {TO_MENU + "?", true}, {TO_MENU + "b", true}};
-  for (const Case& c : cases) {
+  for (const KeysCase& c : cases) {
     SCOPED_TRACE(c.keys);
     std::memset(forms, 'U', sizeof forms);  // untouched unless loaded
     run_viewer(c.keys, Exec::fails);

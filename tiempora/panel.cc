@@ -19,10 +19,10 @@ void write_panel_line(int column, int row, char left, char fill, int width, char
   char ostrg1[LINE_BUFFER];
   int n = 0;
   ostrg1[n++] = left;
-  std::memset(ostrg1 + n, fill, width);
+  std::memset(ostrg1 + n, fill, static_cast<size_t>(width));
   n += width;
   ostrg1[n++] = right;
-  std::memset(ostrg1 + n, FULL_BLOCK, shadow);
+  std::memset(ostrg1 + n, FULL_BLOCK, static_cast<size_t>(shadow));
   n += shadow;
   ostrg1[n] = '\0';
   gotoxy(column, row);
@@ -49,7 +49,7 @@ void box(int r, int c, int rl, int cl, int texco, long bkgd2) {
 void blank_rows(int count, int first_row) {
   char ostrg1[LINE_BUFFER];
   if (count < 0 || count >= LINE_BUFFER) return;
-  std::memset(ostrg1, ' ', count);
+  std::memset(ostrg1, ' ', static_cast<size_t>(count));
   ostrg1[count] = '\0';
   for (int row = first_row; row <= 22; ++row) {
     gotoxy(6, row);

@@ -47,7 +47,7 @@ TEST(ViewerScreens, EachLetterInEitherCaseShowsItsFormScreen) {
     for (char typed : {key, static_cast<char>(key - 'A' + 'a')}) {
       SCOPED_TRACE(std::string("key ") + typed);
       run_viewer(TO_MENU + typed, Exec::replaces);
-      expect_screen(form_screen(key, records[record_of_key(key)]));
+      expect_screen(form_screen(key, records[static_cast<size_t>(record_of_key(key))]));
     }
 }
 

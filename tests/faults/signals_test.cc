@@ -176,7 +176,7 @@ SessionOptions pager_on_slow_pipe() {
 // Pages of full lines, far more than a terminal that stopped reading takes.
 SessionOptions pager_on_long_pages() {
   std::string file;
-  for (int i = 1; i <= 24 * 200; ++i) file += "line " + std::to_string(i) + std::string(70, 'a' + i % 26) + "\r\n";
+  for (int i = 1; i <= 24 * 200; ++i) file += "line " + std::to_string(i) + std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
   return pager_session(file);
 }
 
@@ -218,7 +218,8 @@ TEST_P(SignalWhileBlocked, EndsAtOnceWithTheTerminalRestored) {
     ASSERT_TRUE(await_screen_where(session, shows(25, "... Press Any Key for More")));
     type_bytes(session, std::string(200, ' '));
   }
-  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == blocked.call; })) << "in call " << blocked_call(pid);
+  long call = blocked.call;  // clang 14 lets no lambda capture a structured binding
+  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == call; })) << "in call " << blocked_call(pid);
   if (signal.number) {
     kill(pid, signal.number);
   } else {
@@ -244,11 +245,11 @@ INSTANTIATE_TEST_SUITE_P(Blocked, SignalWhileBlocked,
 // A signal the program was started with ignored, as under nohup, stays
 // ignored: the viewer goes on and hands off as usual.
 TEST(SignalIgnoredAtStart, StaysIgnored) {
-  struct Case {
+  struct Ignored {
     const char* trap;
     int number;
   } cases[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"QUIT", SIGQUIT}};
-  for (const Case& c : cases) {
+  for (const Ignored& c : cases) {
     SessionOptions options = viewer_session(EMPTY_DATA);
     options.args = {"-c", std::string("trap '' ") + c.trap + "; exec \"$0\"", TIEMPORA_PATH};
     options.program = "/bin/sh";

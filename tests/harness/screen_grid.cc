@@ -55,7 +55,7 @@ std::string cell_text(const GridCell& cell) {
 std::string screen_text(const ScreenGrid& grid, const std::vector<bool>& marked) {
   std::string text;
   for (int row = 1; row <= grid.rows; ++row) {
-    bool mark = static_cast<size_t>(row) <= marked.size() && marked[row - 1];
+    bool mark = static_cast<size_t>(row) <= marked.size() && marked[static_cast<size_t>(row - 1)];
     char number[16];
     std::snprintf(number, sizeof number, "%c%3d|", mark ? '*' : ' ', row);
     text += number + row_text(grid, row) + "|\n";
@@ -99,7 +99,7 @@ ScreenGrid as_seen(ScreenGrid grid) {
 }
 
 void put_cp437(ScreenGrid& grid, int column, int row, const std::string& bytes, uint8_t attribute) {
-  for (unsigned char byte : bytes) put_glyph(grid, &column, &row, cp437_to_unicode(byte), attribute);
+  for (char byte : bytes) put_glyph(grid, &column, &row, cp437_to_unicode(static_cast<unsigned char>(byte)), attribute);
 }
 
 void put_utf8(ScreenGrid& grid, int column, int row, const std::string& text, uint8_t attribute) {
@@ -131,7 +131,7 @@ std::string describe_differences(const ScreenGrid& expected, const ScreenGrid& a
       const GridCell& want = expected.at(column, row);
       const GridCell& got = actual.at(column, row);
       if (want == got) continue;
-      row_differs[row - 1] = true;
+      row_differs[static_cast<size_t>(row - 1)] = true;
       if (++differing > MAX_LISTED_CELLS) continue;
       cells += "  (" + std::to_string(column) + "," + std::to_string(row) + ") expected " + cell_text(want) +
                ", actual " + cell_text(got) + "\n";

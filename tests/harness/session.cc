@@ -239,7 +239,7 @@ void open_emulator(Session* s, int rows, int cols) {
 // Each byte as the ISO 8859-1 character it is, for the emulator, which decodes UTF-8.
 std::string latin1_as_utf8(const std::string& bytes) {
   std::string text;
-  for (unsigned char byte : bytes) append_utf8(text, byte);
+  for (char byte : bytes) append_utf8(text, static_cast<unsigned char>(byte));
   return text;
 }
 

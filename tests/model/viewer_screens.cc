@@ -143,7 +143,7 @@ uint8_t colours_at(int column, int row) {
 
 size_t glyph_count(const std::string& utf8) {
   size_t n = 0;
-  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
 
@@ -261,10 +261,10 @@ RecordTexts record_texts(const std::string& data, int record) {
 std::vector<RecordTexts> full_fixture() {
   const char* names[] = {"1a", "1b", "2a", "2b", "3a", "3b"};
   std::vector<RecordTexts> records(15);
-  for (int r = 0; r < 15; ++r)
+  for (size_t r = 0; r < 15; ++r)
     for (const char* name : names) {
       char label[16];
-      std::snprintf(label, sizeof label, "R%02d form%s ", r, name);
+      std::snprintf(label, sizeof label, "R%02zu form%s ", r, name);
       records[r].push_back(digits_to(label, 70) + "!");
     }
   return records;

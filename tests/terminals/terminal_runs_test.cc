@@ -90,7 +90,7 @@ TEST(TabStops, ChangedBeforeTheStartMoveNothing) {
   TerminalPath viewer = viewer_path(25);
   viewer.options.screen_before = tab_stops_every(4);
   ScopedSession s(viewer.options);
-  for (int i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 3; ++i) {
     type_bytes(s, viewer.steps[i].keys);
     ASSERT_TRUE(screen_shown(s, viewer.steps[i].screen));
   }
