@@ -44,7 +44,7 @@ bench: build
 	$(BUILD)/bench/bench
 
 fuzz:
-	@sh tools/deps.sh clang libclang-rt-14-dev
+	@sh tools/deps.sh clang libclang-rt-dev
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	sh fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
