@@ -100,10 +100,11 @@ std::string pane_differences(Session* s, const ScreenGrid& screen) {
   return describe_differences(expected, pane(current_screen(s)));
 }
 
-// The program's exit status as the pane's shell saw it, once it ended.
+// The program's exit status as the pane's shell saw it, once it ended and
+// the shell has written the whole line.
 std::string pane_status(Session* s) {
   std::string path = session_dir(s) + "/status.txt";
-  await_screen_where(s, [&](const ScreenGrid&) { return std::filesystem::exists(path); });
+  await_screen_where(s, [&](const ScreenGrid&) { return read_file(path).ends_with('\n'); });
   return read_file(path);
 }
 
