@@ -13,9 +13,9 @@
 namespace {
 using Terminal = std::tuple<const char*, const char*, int>;  // TERM, LANG, rows
 
-// Terminals with a terminfo entry, the monochrome vt100 among them, and one
-// without an entry, named like an xterm.
-const char* const TERMS[] = {"xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux", "vt100"};
+// Terminals with a terminfo entry, the monochrome vt100 and vt220 among them,
+// and one without an entry, named like an xterm.
+const char* const TERMS[] = {"xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux", "vt100", "vt220"};
 const char* const UNKNOWN_XTERM = "xterm-kitty";
 const char* const LANGS[] = {"C.UTF-8", "C"};
 const int ROWS[] = {24, 25, 40};
