@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, EveryTerminal,
                          testing::Combine(testing::ValuesIn(TERMS), testing::ValuesIn(LANGS), testing::ValuesIn(ROWS)),
                          case_name);
 INSTANTIATE_TEST_SUITE_P(Unknown, EveryTerminal,
-                         testing::Combine(testing::Values(UNKNOWN_XTERM), testing::Values("C.UTF-8"), testing::ValuesIn(ROWS)),
+                         testing::Combine(testing::Values(UNKNOWN_XTERM), testing::ValuesIn(LANGS), testing::ValuesIn(ROWS)),
                          case_name);
 
 // TERM=dumb can place no cursor: the programs say so on one line below the
