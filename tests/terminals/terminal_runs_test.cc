@@ -1,6 +1,7 @@
 // One run each for what a user meets outside the main paths: a window too
 // small, tab stops a shell changed, a stopped and continued job, a data file
-// that is a FIFO, a file that arrives slowly.
+// that is a FIFO, a file that arrives slowly. Where the screen is the point,
+// xterm.js reads the same output back too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include "pager/test_screens.h"
 #include "tests/harness/screen_assert.h"
 #include "tests/terminals/terminal_paths.h"
+#include "tests/terminals/xterm_js.h"
 #include "tiempora/test_support.h"
 
 namespace {
@@ -105,6 +107,7 @@ TEST(TabStops, ChangedBeforeTheStartMoveNothing) {
     type_bytes(s, "\r");
     ASSERT_TRUE(screen_shown(s, menu));
   }
+  EXPECT_EQ(xterm_js_differences(s, menu), "") << "xterm.js after Q";
 }
 
 TEST(TabStops, PagerPagesStayWhole) {
@@ -114,6 +117,7 @@ TEST(TabStops, PagerPagesStayWhole) {
   for (const PathStep& step : pager.steps) {
     type_bytes(s, step.keys);
     ASSERT_TRUE(screen_shown(s, step.screen));
+    EXPECT_EQ(xterm_js_differences(s, step.screen), "") << "xterm.js";
   }
 }
 
@@ -132,6 +136,7 @@ TEST(StopAndContinue, TheProgramTakesTheTerminalUpAgain) {
     shell_takes_terminal(s, "\n[1]+  Stopped                 ./program\n$ fg\n./program\n");
     signal_program(s, SIGCONT);
     EXPECT_TRUE(screen_shown(s, path.steps[0].screen)) << "redrawn";
+    EXPECT_EQ(xterm_js_differences(s, path.steps[0].screen), "") << "xterm.js, redrawn";
     type_bytes(s, path.steps[1].keys);
     EXPECT_TRUE(screen_shown(s, path.steps[1].screen)) << "the key acts at once";
   }
