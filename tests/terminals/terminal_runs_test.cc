@@ -46,44 +46,33 @@ TEST(SizeNotice, CtrlCEndsEitherProgramAtOnce) {
   }
 }
 
-// Keys typed while the notice shows never act later: Enter, Enter, b would
-// land on form B, and Escape would end the pager.
+// Keys typed while the notice shows never act later (Enter, Enter, b would
+// land on form B, Escape would end the pager), whether the window was too
+// small from the start or shrank in the middle of a run; the screen the
+// program was on comes back when the window grows, and the next key acts.
 TEST(SizeNotice, KeysTypedWhileItShowsAreDropped) {
-  for (const Program& program : PROGRAMS) {
-    SCOPED_TRACE(program.name);
-    TerminalPath path = program.path(24);
-    path.options.rows = 23;
-    ScopedSession s(path.options);
-    ASSERT_TRUE(await_screen_where(s, shows_size_notice));
-    type_bytes(s, "\r\rb\x1b");
-    settle(s, 300);
-    resize_terminal(s, 24, 80);
-    ASSERT_TRUE(screen_shown(s, path.steps[0].screen));
-    settle(s, 300);
-    EXPECT_TRUE(screen_shown(s, path.steps[0].screen)) << "no key typed at the notice acts";
-    type_bytes(s, path.steps[1].keys);
-    EXPECT_TRUE(screen_shown(s, path.steps[1].screen)) << "the next key acts";
-  }
-}
-
-// A window made too small in the middle of a run shows the notice; keys typed
-// then are dropped, and the same screen comes back when it grows again.
-TEST(SizeNotice, ShrinkingToItAndBackRedrawsTheSameScreen) {
-  for (const Program& program : PROGRAMS) {
-    SCOPED_TRACE(program.name);
-    TerminalPath path = program.path(24);
-    path.options.rows = 24;
-    ScopedSession s(path.options);
-    type_bytes(s, path.steps[1].keys);
-    ASSERT_TRUE(screen_shown(s, path.steps[1].screen));
-    resize_terminal(s, 23, 80);
-    ASSERT_TRUE(await_screen_where(s, shows_size_notice)) << grid_text(current_screen(s));
-    type_bytes(s, "\r\rb\x1b ");
-    settle(s, 300);
-    resize_terminal(s, 24, 80);
-    EXPECT_TRUE(screen_shown(s, path.steps[1].screen));
-    settle(s, 300);
-    EXPECT_TRUE(screen_shown(s, path.steps[1].screen)) << "no key typed at the notice acts";
+  for (bool from_the_start : {true, false}) {
+    for (const Program& program : PROGRAMS) {
+      SCOPED_TRACE(std::string(program.name) + (from_the_start ? ", from the start" : ", shrunk mid-run"));
+      TerminalPath path = program.path(24);
+      path.options.rows = from_the_start ? 23 : 24;
+      ScopedSession s(path.options);
+      size_t at = from_the_start ? 0 : 1;
+      if (!from_the_start) {
+        type_bytes(s, path.steps[1].keys);
+        ASSERT_TRUE(screen_shown(s, path.steps[1].screen));
+        resize_terminal(s, 23, 80);
+      }
+      ASSERT_TRUE(await_screen_where(s, shows_size_notice)) << grid_text(current_screen(s));
+      type_bytes(s, "\r\rb\x1b ");
+      settle(s, 300);
+      resize_terminal(s, 24, 80);
+      ASSERT_TRUE(screen_shown(s, path.steps[at].screen));
+      settle(s, 300);
+      EXPECT_TRUE(screen_shown(s, path.steps[at].screen)) << "no key typed at the notice acts";
+      type_bytes(s, path.steps[at + 1].keys);
+      EXPECT_TRUE(screen_shown(s, path.steps[at + 1].screen)) << "the next key acts";
+    }
   }
 }
 
