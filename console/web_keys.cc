@@ -43,7 +43,7 @@ Key alt_key(char ch) {
 Key character_key(char32_t ch, int modifiers) {
   bool ctrl = modifiers & WEB_CTRL, alt = modifiers & WEB_ALT;
   if (ctrl && alt) alt = ctrl = false;  // AltGr: the character it makes
-  if (ch < 0x80 && alt && !ctrl) return alt_key(static_cast<char>(ch));
+  if (alt && !ctrl) return ch < 0x80 ? alt_key(static_cast<char>(ch)) : NO_KEY;
   if (ctrl) {
     char32_t lower = ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch;
     return lower >= 'a' && lower <= 'z' ? Key{static_cast<int>(lower - 'a' + 1), 0} : NO_KEY;

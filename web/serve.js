@@ -12,10 +12,11 @@ const TYPES = {
 
 // `extra` answers a request first: a path to its bytes, or to null for "not
 // found", for files a test adds to the folder or takes from it.
-function startServer(folder, port = 0, extra = {}) {
+function startServer(folder, port = 0, extra = {}, onRequest = null) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (onRequest) onRequest(name);
     const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
     const send = (status, bytes, type) => {
       response.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-cache' });

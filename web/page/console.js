@@ -12,6 +12,7 @@ var webConsole = (function () {
   const textLayer = document.getElementById('screen-text');
   const cursor = document.getElementById('cursor');
   const PACKAGE = '/package';
+  const ENOENT = 44;  // in the numbering of emscripten's C library
   const CELL_WIDTH = 8, CELL_HEIGHT = 16, COLUMNS = 80, ROWS = 25;
 
   // What the page shows, for tests and measurements.
@@ -22,7 +23,7 @@ var webConsole = (function () {
   window.consoleScreen = screen;
 
   function plainName(name) {
-    return name !== '' && !/[\/\\]/.test(name) && !name.includes('..');
+    return name !== '' && name !== '.' && !/[\/\\]/.test(name) && !name.includes('..');
   }
 
   function fetchFile(name) {
@@ -33,7 +34,9 @@ var webConsole = (function () {
   }
 
   function store([name, bytes]) {
-    if (bytes) FS.writeFile(PACKAGE + '/' + name, new Uint8Array(bytes));
+    try {
+      if (bytes) FS.writeFile(PACKAGE + '/' + name, new Uint8Array(bytes));
+    } catch (e) {}  // not stored: the program finds no such file
   }
 
   let packageMade;
@@ -66,7 +69,7 @@ var webConsole = (function () {
       if (typeof path === 'string') {
         const resolved = PATH_FS.resolve(path);
         if (resolved.slice(0, PACKAGE.length + 1) !== PACKAGE + '/' || resolved.indexOf('/', PACKAGE.length + 1) >= 0)
-          throw new FS.ErrnoError(ERRNO_CODES.ENOENT);
+          throw new FS.ErrnoError(ENOENT);
       }
       return open.apply(FS, arguments);
     };

@@ -9,14 +9,15 @@ const { startServer } = require('../serve.js');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// A browser on a fresh profile, and the folder served with `extra` files.
-async function startBrowser(folder, extra = {}, viewport = { width: 640, height: 400 }) {
+// A browser on a fresh profile, and the folder served with `extra` files;
+// `onRequest` sees the path of every request.
+async function startBrowser(folder, extra = {}, viewport = { width: 640, height: 400 }, onRequest = null) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tiempora-chromium-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
                 '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const server = await startServer(folder, 0, extra);
+  const server = await startServer(folder, 0, extra, onRequest);
   const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: viewport,
                                            userDataDir: profile });
   const base = `http://127.0.0.1:${server.address().port}/`;
