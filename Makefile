@@ -37,6 +37,7 @@ test-sanitize: deps
 bench: build
 	@sh tools/deps.sh less
 	$(BUILD)/bin/bench
+	@$(MAKE) --no-print-directory web web-test-deps && node web/bench.js $(BUILD)/web
 
 fuzz:
 	@sh tools/deps.sh clang libclang-rt-14-dev
