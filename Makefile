@@ -65,8 +65,9 @@ web-test-deps:
 	@sh tools/deps.sh chromium
 	@[ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
 
+WEB_PORT ?= 8437
 serve: web
-	node web/serve.js $(BUILD)/web
+	node web/serve.js $(BUILD)/web $(WEB_PORT)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)

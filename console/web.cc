@@ -115,7 +115,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_code(int modifiers) {
   return k.code == KEY_CODE_NONE ? -1 : (k.code & 0xFF) | (k.scan & 0xFF) << 8;
 }
 
-// In the web build the page is the console's terminal.
+// In the web build the page is the console's terminal. Its Ctrl-C is a
+// key event like any other, which the console core acts on.
+const char* terminal_backend_failure() { return ""; }
+void terminal_set_break(bool) {}
+
 const Backend* terminal_backend_open(int* rows) {
   console_rows = page_text_rows();
   if (console_rows < MIN_TEXT_ROWS) console_rows = MIN_TEXT_ROWS;

@@ -161,10 +161,10 @@ std::vector<Walk> viewer_walks(const std::string& data) {
     walks.push_back(escape);
   }
 
-  Walk missing = make_walk("viewer: without tiempora.dta the forms are empty and row 25 says why", "tiempora.html");
+  Walk missing = make_walk("viewer: without tiempora.dta the forms are empty and row 1 says why", "tiempora.html");
   missing.files = {{"/tiempora.dta", nullptr}};
   ScreenGrid warned = menu_screen();
-  put_utf8(warned, 27, 25, "Can't find file tiempora.dta", WARNING_COLOURS);
+  put_utf8(warned, 27, 1, "Can't find file tiempora.dta", WARNING_COLOURS);
   missing.steps = {{{"Enter", "Enter", "a"}, form_screen('A', {}, warned)}};
   missing.last_keys = {"Enter", "Escape"};
   missing.hand_off = ARGS_PLAIN;
