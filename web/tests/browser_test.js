@@ -155,11 +155,13 @@ async function runNames(run, requests) {
   const names = ['../sample.txt', '..', '.', '/etc/passwd', '/dev/null', 'sub/sample.txt', 'sub\\sample.txt', 'a..b',
                  `http://127.0.0.1:${port}/sample.txt`, `//127.0.0.1:${port}/sample.txt`, 'missing.txt', ''];
   for (const name of names) {
+    stage = `at the name ${JSON.stringify(name)}`;
     const page = await run.browser.newPage();
     const said = [];
     page.on('console', message => said.push(message.text()));
     requests.length = 0;
-    await page.goto(`${run.base}pager.html?file=${encodeURIComponent(name)}`);
+    // The program may hand off before the page's load event, never before its script ran.
+    await page.goto(`${run.base}pager.html?file=${encodeURIComponent(name)}`, { waitUntil: 'domcontentloaded' });
     await handedOff(page);
     const address = new URL(page.url());
     if (address.pathname !== '/ardel.html' || address.search !== '?args=ardel.exe,two')
@@ -171,6 +173,14 @@ async function runNames(run, requests) {
     await page.close();
   }
 }
+
+// What the test is doing, said if it is still at it when the watchdog bites.
+let stage = 'starting chromium';
+const WATCHDOG_MS = 240000;
+setTimeout(() => {
+  console.log(`FAILED: still ${stage} after ${WATCHDOG_MS / 1000} s`);
+  process.exit(1);
+}, WATCHDOG_MS).unref();
 
 async function main() {
   const extra = {}, requests = [];
@@ -186,9 +196,13 @@ async function main() {
     } else {
       const walks = expected.walks.filter(walk => walk.name.startsWith(group + ':'));
       if (!walks.length) throw new Error(`no walks in group ${group}`);
-      for (const walk of walks) await runWalk(run, extra, walk).then(() => report(walk.name), error => report(walk.name, error));
+      for (const walk of walks) {
+        stage = `on the walk ${walk.name}`;
+        await runWalk(run, extra, walk).then(() => report(walk.name), error => report(walk.name, error));
+      }
     }
   } finally {
+    stage = 'closing chromium';
     await run.close();
   }
   console.log(`${passed} passed, ${failed} failed`);

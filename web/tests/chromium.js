@@ -21,6 +21,10 @@ async function startBrowser(folder, extra = {}, viewport = { width: 640, height:
   const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: viewport,
                                            userDataDir: profile });
   const base = `http://127.0.0.1:${server.address().port}/`;
+  browser.on('targetcreated', async target => {
+    const page = await target.page();
+    if (page) page.setDefaultTimeout(15000);
+  });
   return {
     browser, base,
     async close() {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct Walk {
   std::string name;
   std::string page;
   int rows = 25;
-  std::vector<std::pair<std::string, const std::string*>> files;  // null: not found
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;  // none: not found
   std::vector<Step> steps;
   Keys last_keys;
   std::string hand_off;  // empty: no hand-off, the program stops
@@ -162,7 +163,7 @@ std::vector<Walk> viewer_walks(const std::string& data) {
   }
 
   Walk missing = make_walk("viewer: without tiempora.dta the forms are empty and row 1 says why", "tiempora.html");
-  missing.files = {{"/tiempora.dta", nullptr}};
+  missing.files = {{"/tiempora.dta", std::nullopt}};
   ScreenGrid warned = menu_screen();
   put_utf8(warned, 27, 1, "Can't find file tiempora.dta", WARNING_COLOURS);
   missing.steps = {{{"Enter", "Enter", "a"}, form_screen('A', {}, warned)}};
@@ -199,80 +200,60 @@ void every_byte(std::string* contents, Rows* rows) {
   rows->push_back(END_PROMPT);
 }
 
-std::vector<Walk> pager_walks(std::vector<std::string>* texts) {
-  texts->reserve(8);
-  auto text = [&](std::string t) -> const std::string* {
-    texts->push_back(std::move(t));
-    return &texts->back();
-  };
-  auto page = [](int rows, const Rows& lines, bool pixels = false) { return Step{{}, pager_screen(rows, lines), pixels}; };
-  std::vector<Walk> walks;
-  const std::string* sixty = text(numbered_lines(1, 60));
+// A walk through one file: the keys before each page and the page's rows,
+// then the keys that end it, and how it ends.
+enum class PagerEnd { cleared_and_hands_off, hands_off, stops, stops_with_reason };
+struct PagerCase {
+  const char* name;
+  std::string contents;
+  int rows;
+  std::vector<std::pair<Keys, Rows>> pages;
+  Keys last_keys;
+  PagerEnd end;
+  bool pixels;  // for the first page
+};
 
-  Walk escape = make_walk("pager: a page a key, Escape leaves the page", "pager.html?file=text.txt");
-  escape.files = {{"/text.txt", sixty}};
-  escape.steps = {page(25, numbered_page(1, 24, MORE_PROMPT), true), page(25, numbered_page(25, 48, MORE_PROMPT))};
-  escape.steps[1].keys = {"Enter"};
-  escape.last_keys = {"Escape"};
-  escape.hand_off = ARGS_SECTION;
-  escape.last_screen = escape.steps.back().screen;
-  walks.push_back(escape);
-
-  Walk keys = make_walk("pager: a key without a character code is one key; End clears the screen", "pager.html?file=text.txt");
-  keys.files = escape.files;
-  keys.steps = {page(25, numbered_page(1, 24, MORE_PROMPT)), page(25, numbered_page(25, 48, MORE_PROMPT)),
-                page(25, numbered_page(49, 60, END_PROMPT))};
-  keys.steps[1].keys = {"ArrowDown"};
-  keys.steps[2].keys = {"F1"};
-  keys.last_keys = {"ArrowUp"};
-  keys.hand_off = ARGS_SECTION;
-  keys.last_screen = pager_screen(25, {});
-  walks.push_back(keys);
-
-  Walk one_page = make_walk("pager: exactly one page, then a blank page to end", "pager.html?file=one.txt");
-  one_page.files = {{"/one.txt", text(numbered_lines(1, 24))}};
-  one_page.steps = {page(25, numbered_page(1, 24, MORE_PROMPT)), page(25, {END_PROMPT})};
-  one_page.steps[1].keys = {" "};
-  one_page.last_keys = {"x"};
-  one_page.hand_off = ARGS_SECTION;
-  one_page.last_screen = pager_screen(25, {});
-  walks.push_back(one_page);
-
-  Walk taller = make_walk("pager: a taller window has more rows", "pager.html?file=text.txt");
-  taller.rows = 40;
-  taller.files = {{"/text.txt", text(numbered_lines(1, 50))}};
-  taller.steps = {page(40, numbered_page(1, 39, MORE_PROMPT)), page(40, numbered_page(40, 50, END_PROMPT))};
-  taller.steps[1].keys = {"Enter"};
-  taller.last_keys = {"Enter"};
-  taller.hand_off = ARGS_SECTION;
-  taller.last_screen = pager_screen(40, {});
-  walks.push_back(taller);
-
+std::vector<Walk> pager_walks() {
   std::string bytes;
   Rows byte_rows;
   every_byte(&bytes, &byte_rows);
-  Walk glyphs = make_walk("pager: every byte shows as its glyph", "pager.html?file=bytes.txt");
-  glyphs.files = {{"/bytes.txt", text(bytes)}};
-  glyphs.steps = {page(25, byte_rows, true)};
-  glyphs.last_keys = {"Enter"};
-  glyphs.hand_off = ARGS_SECTION;
-  glyphs.last_screen = pager_screen(25, {});
-  walks.push_back(glyphs);
-
-  Walk ctrl_c = make_walk("pager: Ctrl-C ends it at once, with no hand-off", "pager.html?file=text.txt");
-  ctrl_c.files = escape.files;
-  ctrl_c.steps = {page(25, numbered_page(1, 24, MORE_PROMPT))};
-  ctrl_c.last_keys = {"Control+c"};
-  ctrl_c.last_screen = ctrl_c.steps.back().screen;
-  walks.push_back(ctrl_c);
-
-  Walk no_menu = make_walk("pager: without the menu page it stops and says why", "pager.html?file=text.txt");
-  no_menu.files = escape.files;
-  no_menu.menu_page = false;
-  no_menu.steps = {page(25, numbered_page(1, 24, MORE_PROMPT))};
-  no_menu.last_keys = {"Escape"};
-  no_menu.last_screen = with_failure(no_menu.steps.back().screen, "pager");
-  walks.push_back(no_menu);
+  const std::string sixty = numbered_lines(1, 60);
+  const Rows page_1 = numbered_page(1, 24, MORE_PROMPT), page_2 = numbered_page(25, 48, MORE_PROMPT);
+  const PagerCase cases[] = {
+      {"a page a key, Escape leaves the page", sixty, 25, {{{}, page_1}, {{"Enter"}, page_2}}, {"Escape"},
+       PagerEnd::hands_off, true},
+      {"a key without a character code is one key; End clears the screen", sixty, 25,
+       {{{}, page_1}, {{"ArrowDown"}, page_2}, {{"F1"}, numbered_page(49, 60, END_PROMPT)}}, {"ArrowUp"},
+       PagerEnd::cleared_and_hands_off, false},
+      {"exactly one page, then a blank page to end", numbered_lines(1, 24), 25, {{{}, page_1}, {{" "}, {END_PROMPT}}},
+       {"x"}, PagerEnd::cleared_and_hands_off, false},
+      {"a taller window has more rows", numbered_lines(1, 50), 40,
+       {{{}, numbered_page(1, 39, MORE_PROMPT)}, {{"Enter"}, numbered_page(40, 50, END_PROMPT)}}, {"Enter"},
+       PagerEnd::cleared_and_hands_off, false},
+      {"every byte shows as its glyph", bytes, 25, {{{}, byte_rows}}, {"Enter"}, PagerEnd::cleared_and_hands_off, true},
+      {"Ctrl-C ends it at once, with no hand-off", sixty, 25, {{{}, page_1}}, {"Control+c"}, PagerEnd::stops, false},
+      {"without the menu page it stops and says why", sixty, 25, {{{}, page_1}}, {"Escape"},
+       PagerEnd::stops_with_reason, false},
+  };
+  std::vector<Walk> walks;
+  for (const PagerCase& c : cases) {
+    Walk walk = make_walk(std::string("pager: ") + c.name, "pager.html?file=text.txt");
+    walk.rows = c.rows;
+    walk.files = {{"/text.txt", c.contents}};
+    for (const auto& [keys, rows] : c.pages) walk.steps.push_back({keys, pager_screen(c.rows, rows), false});
+    walk.steps.front().pixels = c.pixels;
+    walk.last_keys = c.last_keys;
+    const ScreenGrid& last_page = walk.steps.back().screen;
+    switch (c.end) {
+      case PagerEnd::cleared_and_hands_off: walk.last_screen = pager_screen(c.rows, {}); break;
+      case PagerEnd::hands_off: walk.last_screen = last_page; break;
+      case PagerEnd::stops: walk.last_screen = last_page; break;
+      case PagerEnd::stops_with_reason: walk.last_screen = with_failure(last_page, "pager"); break;
+    }
+    if (c.end == PagerEnd::cleared_and_hands_off || c.end == PagerEnd::hands_off) walk.hand_off = ARGS_SECTION;
+    walk.menu_page = c.end != PagerEnd::stops_with_reason;
+    walks.push_back(walk);
+  }
   return walks;
 }
 
@@ -296,9 +277,8 @@ int main(int argc, char** argv) {
   std::string data = read_file(argv[1]);
   std::vector<int> codes(256);
   for (int code = 0; code < 256; ++code) codes[code] = code;
-  std::vector<std::string> texts;
   std::vector<Walk> walks = viewer_walks(data);
-  for (Walk& w : pager_walks(&texts)) walks.push_back(w);
+  for (Walk& w : pager_walks()) walks.push_back(w);
   std::printf("{\"cp437\":%s,\"font\":%s,\"walks\":%s}\n",
               list(codes, [](int c) { return number(cp437_to_unicode(static_cast<uint8_t>(c))); }).c_str(),
               font_json(argv[2]).c_str(),
