@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
+#include "console/console.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/screen_font.h"
@@ -36,6 +38,7 @@ int console_rows = MIN_TEXT_ROWS;
 std::vector<uint32_t> pixels;  // RGBA, as the canvas takes them
 std::vector<uint8_t> shown;    // the cells the pixels show
 bool anything_shown = false;
+char key_value[32];  // the key value of the page's latest key event
 
 // 0xRRGGBB as the bytes R, G, B, A of a canvas pixel.
 uint32_t canvas_colour(uint32_t rgb) {
@@ -58,7 +61,8 @@ std::string screen_text(const uint8_t* cells, int rows) {
   std::string text;
   for (int row = 0; row < rows; ++row) {
     std::string line;
-    for (int col = 0; col < SCREEN_COLS; ++col) append_utf8(line, cp437_to_unicode(cells[row * ROW_BYTES + col * CELL_BYTES]));
+    for (int col = 0; col < SCREEN_COLS; ++col)
+      append_utf8(line, cp437_to_unicode(cells[row * ROW_BYTES + col * CELL_BYTES]));
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + '\n';
   }
@@ -72,6 +76,7 @@ int cursor_colour(const uint8_t* cells, int rows, int x, int y) {
 }
 
 void present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
+  if (rows > console_rows) rows = console_rows;  // the pixels hold no more
   int first = rows, last = -1;
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < SCREEN_COLS; ++col) {
@@ -82,7 +87,7 @@ void present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
       last = row;
     }
   }
-  std::memcpy(shown.data(), cells, shown.size());
+  std::memcpy(shown.data(), cells, static_cast<size_t>(rows) * ROW_BYTES);
   anything_shown = true;
   int first_line = last < 0 ? 0 : first * GLYPH_HEIGHT, end_line = last < 0 ? 0 : (last + 1) * GLYPH_HEIGHT;
   page_show_frame(pixels.data(), SCREEN_WIDTH, first_line, end_line, cells, rows, cursor_x, cursor_y,
@@ -103,10 +108,6 @@ const Backend web_backend = {present, read_key, page_bell, nothing, nothing, pag
 // key value into the buffer and gets code | scan << 8, or -1 for an event
 // that is no key. (A fixed buffer: the call may come while the program
 // sleeps in getch, when nothing may be put on its stack.)
-namespace {
-char key_value[32];
-}
-
 extern "C" EMSCRIPTEN_KEEPALIVE char* web_key_buffer() { return key_value; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_key_code(int modifiers) {
