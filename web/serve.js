@@ -15,13 +15,18 @@ const TYPES = {
 function startServer(folder, port = 0, extra = {}, onRequest = null) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    if (onRequest) onRequest(name);
-    const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
     const send = (status, bytes, type) => {
       response.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-cache' });
       response.end(request.method === 'HEAD' ? undefined : bytes);
     };
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch (error) {
+      return send(400, 'Bad request', 'text/plain');
+    }
+    if (onRequest) onRequest(name);
+    const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
     if (name in extra) {
       const bytes = extra[name];
       return bytes === null ? send(404, 'Not found', 'text/plain') : send(200, bytes, TYPES[path.extname(name)] || 'application/octet-stream');
