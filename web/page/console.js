@@ -73,6 +73,11 @@ var webConsole = (function () {
       }
       return open.apply(FS, arguments);
     };
+    earlyKeys.forEach(([key, modifiers]) => {
+      const packed = pcKey(key, modifiers);
+      if (packed >= 0) keys.push(packed);
+    });
+    earlyKeys = [];
   };
 
   // The whole-number scale at which `rows` rows fit the window, in device pixels.
@@ -100,14 +105,25 @@ var webConsole = (function () {
     if (colour !== undefined) cursor.style.background = '#' + colour.toString(16).padStart(6, '0');
   }
 
-  const keys = [];
   let keyWaiter = null;
 
+  // A key event as the program's key, code | scan << 8, or -1 for none.
+  function pcKey(key, modifiers) {
+    stringToUTF8(key, Module['_web_key_buffer'](), 32);
+    return Module['_web_key_code'](modifiers);
+  }
+  // Keys typed while the program loads wait for it, as a PC's keyboard buffer.
+  let earlyKeys = [];
+  const keys = [];
+
   window.addEventListener('keydown', event => {
-    if (screen.ended || !Module['_web_key_code']) return;
+    if (screen.ended) return;
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
-    stringToUTF8(event.key, Module['_web_key_buffer'](), 32);
-    const packed = Module['_web_key_code'](modifiers);
+    if (!runtimeInitialized) {
+      earlyKeys.push([event.key, modifiers]);
+      return;
+    }
+    const packed = pcKey(event.key, modifiers);
     if (packed < 0) return;
     event.preventDefault();
     screen.lastKeyAt = performance.now();

@@ -106,8 +106,9 @@ async function runWalk(run, extra, walk) {
     request.continue();
   });
   try {
-    await page.goto(run.base + walk.page);
-    await keyWaits(page, 1);  // keys typed before the program runs are lost
+    // Keys typed while the program loads wait for it.
+    await page.goto(run.base + walk.page, { waitUntil: walk.type_ahead ? 'domcontentloaded' : 'load' });
+    if (!walk.type_ahead) await keyWaits(page, 1);
     let pressed = 0;
     for (const [index, step] of walk.steps.entries()) {
       for (const key of step.keys) await press(page, key);

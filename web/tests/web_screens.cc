@@ -41,6 +41,7 @@ struct Walk {
   ScreenGrid last_screen;
   int bells = 0;
   bool menu_page = true;
+  bool type_ahead = false;  // the first keys typed as soon as the page's script has run
 };
 
 Walk make_walk(std::string name, std::string page) {
@@ -97,7 +98,8 @@ std::string walk_json(const Walk& w) {
   files += "}";
   auto keys = [](const Keys& k) { return list(k, quoted); };
   return "{\"name\":" + quoted(w.name) + ",\"page\":" + quoted(w.page) + ",\"rows\":" + number(w.rows) +
-         ",\"files\":" + files + ",\"menu_page\":" + (w.menu_page ? "true" : "false") + ",\"steps\":" +
+         ",\"files\":" + files + ",\"menu_page\":" + (w.menu_page ? "true" : "false") +
+         ",\"type_ahead\":" + (w.type_ahead ? "true" : "false") + ",\"steps\":" +
          list(w.steps,
               [&](const Step& s) {
                 return "{\"keys\":" + keys(s.keys) + ",\"pixels\":" + (s.pixels ? "true" : "false") +
@@ -148,6 +150,7 @@ std::vector<Walk> viewer_walks(const std::string& data) {
 
   Walk arrow = make_walk("viewer: an arrow key on screen 2 goes on, and its scan code selects H", "tiempora.html");
   arrow.steps = {{{"Enter"}, intro_2_screen()}, {{"ArrowUp"}, form_screen('H', record_texts(data, 6))}};
+  arrow.type_ahead = true;
   arrow.last_keys = {"Enter", "Escape"};
   arrow.hand_off = ARGS_PLAIN;
   arrow.last_screen = left_from_a_later_menu(menu_over(arrow.steps.back().screen));
