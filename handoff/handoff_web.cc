@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "handoff/handoff.h"
 
-// Resolves false when ardel.html is not there; otherwise navigates and never
+// Gives 0 when ardel.html is not there; otherwise navigates and never
 // resolves, so that nothing of the program runs after it.
 EM_ASYNC_JS(int, page_replace_with_menu, (const char* address), {
   return await webConsole.replaceWithMenu(UTF8ToString(address));
