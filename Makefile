@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz install clean web web-test-deps serve
+.PHONY: all deps build run test test-plain test-sanitize bench fuzz install clean
 
 all: build
 
@@ -25,7 +25,7 @@ run: build
 
 test: test-plain test-sanitize
 
-test-plain: build web web-test-deps
+test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
@@ -37,7 +37,6 @@ test-sanitize: deps
 bench: build
 	@sh tools/deps.sh less
 	$(BUILD)/bin/bench
-	@$(MAKE) --no-print-directory web web-test-deps && node web/bench.js $(BUILD)/web
 
 fuzz:
 	@sh tools/deps.sh clang libclang-rt-14-dev
@@ -50,24 +49,8 @@ fuzz:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The package for a web browser, as one static folder, $(BUILD)/web, built
-# with Debian's emscripten (web/wasm); `make serve` serves it on 127.0.0.1.
-WEB_BUILD ?= $(BUILD)/web-build
-export NODE_PATH ?= /usr/share/nodejs
-web: build
-	@sh tools/deps.sh emscripten console-data
-	@cmake --build $(BUILD) -j $(JOBS) --target screen_font tiempora_data
-	@emcmake cmake -S web/wasm -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DNATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
-	@cmake --build $(WEB_BUILD) -j $(JOBS)
-
-# The browser tests' chromium, and puppeteer-core from web/package-lock.json.
-web-test-deps:
-	@sh tools/deps.sh chromium
-	@[ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
-
-WEB_PORT ?= 8437
-serve: web
-	node web/serve.js $(BUILD)/web $(WEB_PORT)
-
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)
+
+# The package for a web browser: make web, make serve.
+include web/web.mk
