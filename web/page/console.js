@@ -22,6 +22,18 @@ var webConsole = (function () {
   };
   window.consoleScreen = screen;
 
+  // Keys typed, as the program's keys (code | scan << 8), and its wait for one.
+  const keys = [];
+  let keyWaiter = null;
+  // Keys typed while the program loads wait for it, as in a PC's keyboard buffer.
+  let earlyKeys = [];
+
+  // A key event as the program's key, or -1 for none.
+  function pcKey(key, modifiers) {
+    stringToUTF8(key, Module['_web_key_buffer'](), 32);
+    return Module['_web_key_code'](modifiers);
+  }
+
   function plainName(name) {
     return name !== '' && name !== '.' && !/[\/\\]/.test(name) && !name.includes('..');
   }
@@ -104,17 +116,6 @@ var webConsole = (function () {
     cursor.style.height = 100 / screen.rows / 8 + '%';
     if (colour !== undefined) cursor.style.background = '#' + colour.toString(16).padStart(6, '0');
   }
-
-  let keyWaiter = null;
-
-  // A key event as the program's key, code | scan << 8, or -1 for none.
-  function pcKey(key, modifiers) {
-    stringToUTF8(key, Module['_web_key_buffer'](), 32);
-    return Module['_web_key_code'](modifiers);
-  }
-  // Keys typed while the program loads wait for it, as a PC's keyboard buffer.
-  let earlyKeys = [];
-  const keys = [];
 
   window.addEventListener('keydown', event => {
     if (screen.ended) return;
