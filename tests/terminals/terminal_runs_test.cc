@@ -96,7 +96,7 @@ TEST(TabStops, ChangedBeforeTheStartMoveNothing) {
     type_bytes(s, "\r");
     ASSERT_TRUE(screen_shown(s, menu));
   }
-  EXPECT_EQ(xterm_js_differences(s, menu), "") << "xterm.js after Q";
+  EXPECT_TRUE(xterm_js_shows(s, menu)) << "after Q";
 }
 
 TEST(TabStops, PagerPagesStayWhole) {
@@ -106,7 +106,7 @@ TEST(TabStops, PagerPagesStayWhole) {
   for (const PathStep& step : pager.steps) {
     type_bytes(s, step.keys);
     ASSERT_TRUE(screen_shown(s, step.screen));
-    EXPECT_EQ(xterm_js_differences(s, step.screen), "") << "xterm.js";
+    EXPECT_TRUE(xterm_js_shows(s, step.screen));
   }
 }
 
@@ -125,7 +125,7 @@ TEST(StopAndContinue, TheProgramTakesTheTerminalUpAgain) {
     shell_takes_terminal(s, "\n[1]+  Stopped                 ./program\n$ fg\n./program\n");
     signal_program(s, SIGCONT);
     EXPECT_TRUE(screen_shown(s, path.steps[0].screen)) << "redrawn";
-    EXPECT_EQ(xterm_js_differences(s, path.steps[0].screen), "") << "xterm.js, redrawn";
+    EXPECT_TRUE(xterm_js_shows(s, path.steps[0].screen)) << "redrawn";
     type_bytes(s, path.steps[1].keys);
     EXPECT_TRUE(screen_shown(s, path.steps[1].screen)) << "the key acts at once";
   }

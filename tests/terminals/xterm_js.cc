@@ -45,6 +45,9 @@ ScreenGrid xterm_js_screen(const std::string& output, int rows) {
   return grid;
 }
 
-std::string xterm_js_differences(Session* session, const ScreenGrid& expected) {
-  return describe_differences(as_seen(expected), as_seen(xterm_js_screen(output_bytes(session), expected.rows)));
+::testing::AssertionResult xterm_js_shows(Session* session, const ScreenGrid& expected) {
+  std::string differences =
+      describe_differences(as_seen(expected), as_seen(xterm_js_screen(output_bytes(session), expected.rows)));
+  if (differences.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "xterm.js shows another screen\n" << differences;
 }

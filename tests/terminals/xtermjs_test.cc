@@ -33,8 +33,7 @@ TEST_P(InXtermJs, EachScreenAndTheOneLeftAtTheHandOff) {
       ASSERT_EQ(menu_program_args(s), path.menu_args);
     }
     ASSERT_TRUE(screen_shown(s, path.steps[i].screen)) << "libvterm, step " << i + 1;
-    std::string differences = xterm_js_differences(s, path.steps[i].screen);
-    EXPECT_TRUE(differences.empty()) << "xterm.js, step " << i + 1 << "\n" << differences;
+    EXPECT_TRUE(xterm_js_shows(s, path.steps[i].screen)) << "step " << i + 1;
   }
 }
 
