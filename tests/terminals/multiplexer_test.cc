@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/harness/screen_assert.h"
 #include "tests/terminals/terminal_paths.h"
@@ -33,7 +35,7 @@ std::string pane_script(const TerminalPath& path, const std::string& lang, const
   return "trap : INT\ncat before.txt\n" + command + "\necho $? > status.txt\nexec sleep 600\n";
 }
 
-// A multiplexer's session of its own, ended with the test.
+// How a multiplexer is run.
 struct Multiplexer {
   const char* name;
   // The client command (after /usr/bin/env) that starts the pane's script in
@@ -69,6 +71,7 @@ const Multiplexer MULTIPLEXERS[] = {
     {"screen", screen_start, screen_quit, 0, {"STY", "SCREENDIR=" + SCREEN_DIR}},
 };
 
+// A multiplexer's session of its own, ended with the test.
 struct MultiplexerSession {
   const Multiplexer& multiplexer;
   std::string id = "term-tests-" + std::to_string(getpid()) + "-" + std::to_string(++count);
@@ -100,10 +103,11 @@ std::string pane_differences(Session* s, const ScreenGrid& screen) {
   return describe_differences(expected, pane(current_screen(s)));
 }
 
-// The program's exit status as the pane's shell saw it, once it ended.
+// The program's exit status as the pane's shell saw it, once it ended and
+// the shell has written the whole line.
 std::string pane_status(Session* s) {
   std::string path = session_dir(s) + "/status.txt";
-  await_screen_where(s, [&](const ScreenGrid&) { return std::filesystem::exists(path); });
+  await_screen_where(s, [&](const ScreenGrid&) { return read_file(path).ends_with('\n'); });
   return read_file(path);
 }
 
