@@ -14,7 +14,7 @@
 #include "console/cp437.h"
 #include "console/psf_font.h"
 #include "handoff/handoff.h"
-#include "pager/test_screens.h"
+#include "tests/model/pager_screens.h"
 #include "tiempora/test_support.h"
 
 namespace {
