@@ -13,7 +13,7 @@ bool break_ends_program = false;
 int pending_scan = -1;
 bool exit_hook_set = false;
 
-void present() {
+void show_screen() {
   if (!backend) return;
   const Screen& s = screen();
   backend->present(s.cells, s.rows, s.cursor_x, s.cursor_y);
@@ -45,7 +45,7 @@ const char* console_start_failure() { return backend ? "" : terminal_backend_fai
 
 void console_end() {
   if (!backend) return;
-  present();
+  show_screen();
   const Backend* b = backend;
   backend = nullptr;
   b->end();
@@ -55,7 +55,7 @@ bool console_active() { return backend != nullptr; }
 
 void console_suspend() {
   if (!backend) return;
-  present();
+  show_screen();
   backend->suspend();
 }
 
@@ -77,7 +77,7 @@ void cprintf(const char* text) {
   for (const char* p = text; *p; ++p) {
     uint8_t ch = static_cast<uint8_t>(*p);
     if (ch == 7) {
-      present();
+      show_screen();
       if (backend) backend->bell();
       continue;
     }
@@ -96,7 +96,7 @@ int getch() {
     return scan;
   }
   if (!backend) return KEY_CODE_ESCAPE;  // nothing to read from: let the program leave
-  present();
+  show_screen();
   Key key = backend->read_key();
   if (key.code == KEY_CODE_CTRL_C && break_ends_program) console_break();
   if (key.code == KEY_CODE_EXTENDED) pending_scan = key.scan & 0xFF;

@@ -10,17 +10,17 @@ std::deque<Key> script;
 int bells = 0;
 int frames = 0;
 
-void present(const uint8_t*, int, int, int) { ++frames; }
-Key read_key() {
+void headless_present(const uint8_t*, int, int, int) { ++frames; }
+Key headless_read_key() {
   if (script.empty()) throw KeysExhausted{};
   Key key = script.front();
   script.pop_front();
   return key;
 }
-void bell() { ++bells; }
+void headless_bell() { ++bells; }
 void nothing() {}
 
-const Backend headless_backend = {present, read_key, bell, nothing, nothing, nothing};
+const Backend headless_backend = {headless_present, headless_read_key, headless_bell, nothing, nothing, nothing};
 }  // namespace
 
 void headless_start(int rows) {

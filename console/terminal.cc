@@ -1,4 +1,4 @@
-// The console on a real terminal: setting it up, handing it back (at the
+// The console on a real terminal: setting it up, giving it back (at the
 // end, before the hand-off, on a stop) and taking it up again, its modes, and
 // the signals that end or stop the program or resize its window.
 #include <fcntl.h>
@@ -23,7 +23,7 @@ namespace {
 // SIGINT, SIGQUIT, SIGTERM and SIGHUP end the program wherever it is, even
 // blocked in a read of a slow file or a write to a terminal that stopped
 // reading: the terminal is restored first, then the program dies by the same
-// signal. SIGTSTP stops it with the terminal handed back; on SIGCONT (after
+// signal. SIGTSTP stops it with the terminal given back; on SIGCONT (after
 // any stop) it takes the terminal up again.
 constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr size_t HANDLED_COUNT = std::size(HANDLED_SIGNALS);
@@ -32,7 +32,7 @@ const char NO_TERMINAL[] = "needs a terminal: standard input and output must bot
 std::string failure = NO_TERMINAL;
 
 bool terminal_open = false;
-// The terminal is in our modes (not ended, not handed back); the signal
+// The terminal is in our modes (not ended, not given back); the signal
 // handlers read it.
 volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t break_ends_program = 0;
@@ -89,7 +89,7 @@ void restore_modes(int when) {
 // shared with the shell, so its flags are put back.
 void write_end_bytes_now() {
   size_t length;
-  const char* bytes = screen_end_bytes(&length);
+  const char* bytes = tty_end_bytes(&length);
   int flags = fcntl(STDOUT_FILENO, F_GETFL);
   if (flags < 0) return;
   fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
@@ -121,7 +121,7 @@ void default_action(int signal_number) {
 }
 
 // A stop sent by kill (the keyboard's Ctrl-Z arrives as a key): the terminal
-// is handed back while stopped and taken up again on continuing. SIGSTOP,
+// is given back while stopped and taken up again on continuing. SIGSTOP,
 // not SIGTSTP, so that a program whose process group has no shell (started
 // alone on a terminal) stops too.
 void stop_now() {
@@ -191,16 +191,16 @@ bool save_modes() {
   return saved_modes[0].saved;
 }
 
-// Hands the terminal back as it was found, and the signals to their old
+// Gives the terminal back as it was found, and the signals to their old
 // handlers. An ending signal that comes meanwhile finds the terminal still
 // taken and restores it itself; a stop or a continue waits until it is
-// handed back, so that it cannot make it raw again.
-void hand_back(bool at_end) {
+// given back, so that it cannot make it raw again.
+void give_back(bool at_end) {
   if (taken) {
     if (at_end) {
-      screen_end();
+      tty_end();
     } else {
-      screen_leave();
+      tty_leave();
     }
     sigset_t stop_and_continue, old_mask;
     sigemptyset(&stop_and_continue);
@@ -219,8 +219,8 @@ void take_up() {
   install_handlers();
   taken = 1;
   set_raw_modes(TCSADRAIN);
-  screen_enter();
-  terminal_redraw();
+  tty_enter();
+  tty_redraw();
 }
 
 void load_terminal_keys() {
@@ -244,30 +244,30 @@ std::string describe_failure(CapsLoad loaded, const char* term) {
   return name + ": this terminal can't move its cursor";
 }
 
-void present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
-  if (taken) terminal_present(cells, rows, cursor_x, cursor_y);
+void backend_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
+  if (taken) tty_present(cells, rows, cursor_x, cursor_y);
 }
 
-Key read_key() { return taken ? terminal_read_key() : Key{KEY_CODE_ESCAPE, 0}; }
+Key backend_read_key() { return taken ? tty_read_key() : Key{KEY_CODE_ESCAPE, 0}; }
 
-void bell() {
-  if (taken) terminal_bell();
+void backend_bell() {
+  if (taken) tty_bell();
 }
 
-void suspend() { hand_back(false); }
-void resume() { take_up(); }
+void backend_suspend() { give_back(false); }
+void backend_resume() { take_up(); }
 
-void end() {
-  hand_back(true);
+void backend_end() {
+  give_back(true);
   if (terminal_open) {
-    screen_close();
+    tty_close();
     terminal_open = false;
   }
   clear_terminal_keys();
-  input_reset();
+  tty_input_reset();
 }
 
-const Backend terminal_backend = {present, read_key, bell, suspend, resume, end};
+const Backend terminal_backend = {backend_present, backend_read_key, backend_bell, backend_suspend, backend_resume, backend_end};
 }  // namespace
 
 const sigset_t* handled_signals() { return &handled_set; }
@@ -279,12 +279,12 @@ void act_on_signals() {
   if (resized || continued) {
     resized = 0;
     continued = 0;
-    terminal_redraw();
+    tty_redraw();
   }
 }
 
-void terminal_lost() {
-  end();
+void tty_lost() {
+  backend_end();
   std::exit(129);
 }
 
@@ -307,7 +307,7 @@ const Backend* terminal_backend_open(int* rows) {
     return nullptr;
   }
   std::setlocale(LC_CTYPE, "");  // the character set is all the console needs of the locale
-  CapsLoad loaded = screen_open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0, rows);
+  CapsLoad loaded = tty_open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0, rows);
   if (loaded != CapsLoad::loaded) {
     failure = describe_failure(loaded, term);
     return nullptr;
@@ -315,10 +315,10 @@ const Backend* terminal_backend_open(int* rows) {
   failure.clear();
   terminal_open = true;
   load_terminal_keys();
-  input_reset();
+  tty_input_reset();
   install_handlers();
   taken = 1;
   set_raw_modes(TCSADRAIN);
-  screen_enter();  // drawn with the first frame
+  tty_enter();  // drawn with the first frame
   return &terminal_backend;
 }

@@ -25,7 +25,7 @@ std::deque<Key> queued;
 // the notice acts later; only Ctrl-C acts, and ends the program.
 void take_key(const Key& key) {
   if (key.code == KEY_CODE_NONE) return;
-  if (!screen_hidden()) {
+  if (!tty_hidden()) {
     queued.push_back(key);
   } else if (key.code == KEY_CODE_CTRL_C) {
     console_break();
@@ -59,7 +59,7 @@ bool read_input() {
 }
 }  // namespace
 
-void input_reset() {
+void tty_input_reset() {
   pending_length = take_keys_typed_during_probe(pending, INPUT_BYTES);
   expect_position_reports(take_position_reports_owed());
   queued.clear();
@@ -69,13 +69,13 @@ void input_reset() {
 // Before waiting, the flags are looked at again with the handled signals
 // blocked, which only the poll unblocks: no resize or continue is missed
 // between the look and the wait. A queued key takes no system call.
-Key terminal_read_key() {
+Key tty_read_key() {
   for (;;) {
     if (signal_waiting()) {
       act_on_signals();
       continue;
     }
-    if (!screen_hidden() && !queued.empty()) {
+    if (!tty_hidden() && !queued.empty()) {
       Key key = queued.front();
       queued.pop_front();
       return key;
@@ -94,13 +94,13 @@ Key terminal_read_key() {
     int error = errno;
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (ready < 0) {
-      if (error != EINTR) terminal_lost();
+      if (error != EINTR) tty_lost();
     } else if (ready == 0) {
       decode_pending(false);  // nothing more came: a lone Escape, or a cut-off sequence
     } else if (input.revents & POLLIN) {
-      if (!read_input()) terminal_lost();
+      if (!read_input()) tty_lost();
     } else if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      terminal_lost();
+      tty_lost();
     }
   }
 }

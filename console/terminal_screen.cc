@@ -33,7 +33,7 @@ int cursor_x = 1, cursor_y = 1;
 bool hidden = false;
 bool redraw_due = true;  // the terminal's screen is not ours yet
 
-// What screen_end sends, in two copies: one is rebuilt while a signal handler
+// What tty_end sends, in two copies: one is rebuilt while a signal handler
 // may be sending the other.
 struct EndBytes {
   char bytes[160];
@@ -64,7 +64,7 @@ void send() {
   out.clear();
   if (!sent) {
     output_lost = true;
-    terminal_lost();
+    tty_lost();
   }
 }
 
@@ -108,7 +108,7 @@ void show_notice() {
 }
 }  // namespace
 
-CapsLoad screen_open(bool utf8_locale, int* rows) {
+CapsLoad tty_open(bool utf8_locale, int* rows) {
   CapsLoad loaded = terminal_caps_load(caps, utf8_locale, &described_rows, &described_cols);
   if (loaded != CapsLoad::loaded) return loaded;
   int height, width;
@@ -123,54 +123,54 @@ CapsLoad screen_open(bool utf8_locale, int* rows) {
   return loaded;
 }
 
-void screen_close() {
+void tty_close() {
   terminal_caps_release();
   out.clear();
   out.shrink_to_fit();
 }
 
-void screen_enter() { redraw_due = true; }
+void tty_enter() { redraw_due = true; }
 
-void screen_leave() {
+void tty_leave() {
   encode_default_pen(caps, view, out);
   send_last();
   redraw_due = true;
 }
 
-void screen_end() {
+void tty_end() {
   size_t length;
-  const char* bytes = screen_end_bytes(&length);
+  const char* bytes = tty_end_bytes(&length);
   out.assign(bytes, length);
   send_last();
   redraw_due = true;
 }
 
-const char* screen_end_bytes(size_t* length) {
+const char* tty_end_bytes(size_t* length) {
   const EndBytes& ready = end_bytes[end_bytes_ready];
   *length = ready.length;
   return ready.bytes;
 }
 
-void terminal_present(const uint8_t* cells, int rows, int x, int y) {
+void tty_present(const uint8_t* cells, int rows, int x, int y) {
   if (rows < console_rows) return;  // not this console's screen
   latest = cells;
   cursor_x = std::clamp(x, 1, SCREEN_COLS);
   cursor_y = std::clamp(y, 1, console_rows);
   if (signal_waiting()) act_on_signals();  // resized or continued: redrawn whole
   if (redraw_due) {
-    terminal_redraw();
+    tty_redraw();
   } else if (!hidden) {
     encode_frame(caps, view, latest, console_rows, cursor_x, cursor_y, out);
     if (!out.empty()) send();
   }
 }
 
-void terminal_bell() {
+void tty_bell() {
   out += caps.bel;
   if (!out.empty()) send();
 }
 
-void terminal_redraw() {
+void tty_redraw() {
   int height, width;
   terminal_size(&height, &width);
   view_forget(view, width, height);
@@ -187,4 +187,4 @@ void terminal_redraw() {
   send();
 }
 
-bool screen_hidden() { return hidden; }
+bool tty_hidden() { return hidden; }

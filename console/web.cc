@@ -75,7 +75,7 @@ int cursor_colour(const uint8_t* cells, int rows, int x, int y) {
   return static_cast<int>(VGA_PALETTE[cells[(y - 1) * ROW_BYTES + (x - 1) * CELL_BYTES + 1] & 15]);
 }
 
-void present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
+void web_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
   if (rows > console_rows) rows = console_rows;  // the pixels hold no more
   int first = rows, last = -1;
   for (int row = 0; row < rows; ++row) {
@@ -94,14 +94,14 @@ void present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
                   cursor_colour(cells, rows, cursor_x, cursor_y), screen_text(cells, rows).c_str());
 }
 
-Key read_key() {
+Key web_read_key() {
   int packed = page_next_key();
   return Key{packed & 0xFF, packed >> 8 & 0xFF};
 }
 
 void nothing() {}
 
-const Backend web_backend = {present, read_key, page_bell, nothing, nothing, page_end};
+const Backend web_backend = {web_present, web_read_key, page_bell, nothing, nothing, page_end};
 }  // namespace
 
 // The page's key events, turned into PC keys. The page writes the event's

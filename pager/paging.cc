@@ -24,7 +24,7 @@ constexpr const char* END_PROMPT = "... Press Any Key to End ...";
 
 // Reads one key, both codes of a key without a character code; returns the
 // first code.
-int read_key() {
+int await_key() {
   int key = getch();
   if (key == KEY_CODE_EXTENDED) getch();
   return key;
@@ -49,7 +49,7 @@ void report_unreadable(const char* path, int error) {
 }
 
 // The hand-off with the section vector; `status` is the pager's when it fails.
-int hand_back(int status) {
+int hand_off_to_menu(int status) {
   hand_off_at_end(MenuVector::section, "pager");
   return status;
 }
@@ -64,7 +64,7 @@ void page_file() {
       if (dos_text_read_line(line_buf, sizeof line_buf) == 0) {
         dos_text_close();
         put_row(END_PROMPT);
-        read_key();
+        await_key();
         clear_screen();
         return;
       }
@@ -72,7 +72,7 @@ void page_file() {
       ++cur_row;
     }
     put_row(MORE_PROMPT);
-    if (read_key() == KEY_CODE_ESCAPE) return;
+    if (await_key() == KEY_CODE_ESCAPE) return;
     cur_row = 1;
   }
 }
@@ -82,14 +82,14 @@ int pager_main(int argc, char** argv) {
   console_set_break_ends_program(true);
   if (argc < 2) {
     std::fputs("usage: pager FILE\n", stderr);
-    return hand_back(2);
+    return hand_off_to_menu(2);
   }
   if (!dos_text_open(argv[1])) {
     int error = errno;
     report_unreadable(argv[1], error);
-    return hand_back(1);
+    return hand_off_to_menu(1);
   }
   locate_screen();
   page_file();
-  return hand_back(0);
+  return hand_off_to_menu(0);
 }
