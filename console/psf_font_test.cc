@@ -47,7 +47,7 @@ std::string psf(const Fixture& f) {
                        static_cast<uint32_t>(f.height), 8u})
       le32(out, v);
   }
-  for (size_t g = 0; g < f.glyphs; ++g) out += std::string(f.height, static_cast<char>(glyph_byte(g)));
+  for (size_t g = 0; g < f.glyphs; ++g) out += std::string(static_cast<size_t>(f.height), static_cast<char>(glyph_byte(g)));
   if (!f.table) return out;
   for (size_t g = 0; g < f.glyphs; ++g) {
     std::vector<char32_t> entries = g < f.entries.size() ? f.entries[g] : std::vector<char32_t>{};
@@ -73,7 +73,7 @@ std::string psf(const Fixture& f) {
 // code page 437's.
 std::vector<std::vector<char32_t>> reversed_cp437() {
   std::vector<std::vector<char32_t>> entries(256);
-  for (int g = 0; g < 256; ++g) entries[g] = {cp437_to_unicode(static_cast<uint8_t>(255 - g))};
+  for (size_t g = 0; g < 256; ++g) entries[g] = {cp437_to_unicode(static_cast<uint8_t>(255 - g))};
   return entries;
 }
 

@@ -54,7 +54,8 @@ Walk make_walk(std::string name, std::string page) {
 std::string hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
-  for (unsigned char b : bytes) {
+  for (char c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
     out += digits[b >> 4];
     out += digits[b & 15];
   }
@@ -63,7 +64,8 @@ std::string hex(const std::string& bytes) {
 
 std::string quoted(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\') out += '\\';
     if (c < 0x20) {
       char code[8];
@@ -279,7 +281,7 @@ int main(int argc, char** argv) {
   }
   std::string data = read_file(argv[1]);
   std::vector<int> codes(256);
-  for (int code = 0; code < 256; ++code) codes[code] = code;
+  for (size_t code = 0; code < 256; ++code) codes[code] = static_cast<int>(code);
   std::vector<Walk> walks = viewer_walks(data);
   for (Walk& w : pager_walks()) walks.push_back(w);
   std::printf("{\"cp437\":%s,\"font\":%s,\"walks\":%s}\n",
