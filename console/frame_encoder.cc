@@ -3,56 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/cp437.h"
-#include "console/narrow_glyphs.h"
-#include "console/terminal_caps.h"
-#include "console/utf8.h"
+#include "console/cursor_moves.h"
 
 namespace {
-// The terminal colour of each DOS colour 0 to 7.
-constexpr int8_t ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t DOS_COLOUR_BITS = 0x7F;  // the blink bit is not shown
-
-// On a terminal without colours the light backgrounds (green, cyan, brown,
-// light grey) show in reverse video and the dark ones normal, so a light
-// panel stands out from a dark screen.
-constexpr bool LIGHT_BACKGROUND[8] = {false, false, true, true, false, false, true, true};
-
-// The character `map` (pairs, as acsc) gives for `letter`; 0 when none.
-char mapped_line_drawing(const std::string& map, char letter) {
-  for (size_t i = 0; i + 1 < map.size(); i += 2) {
-    char mapped = map[i + 1];
-    if (map[i] == letter && mapped > ' ' && mapped < 0x7F) return mapped;
-  }
-  return 0;
-}
 
 bool blank(uint8_t code) { return code == ' ' || code == 0; }
 
 bool same_cell(const uint8_t* have, const uint8_t* want) {
   return have[1] == (want[1] & DOS_COLOUR_BITS) && (have[0] == want[0] || (blank(have[0]) && blank(want[0])));
-}
-
-Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
-  int foreground = colour & 15, background = (colour >> 4) & 7;
-  bool bright = foreground >= 8;
-  Pen pen;
-  switch (caps.colours) {
-    case ColourMode::none:
-      pen.bold = bright;
-      pen.reverse = LIGHT_BACKGROUND[background];
-      break;
-    case ColourMode::eight:
-      pen.foreground = ANSI_OF_DOS[foreground & 7];
-      pen.background = ANSI_OF_DOS[background];
-      pen.bold = bright;
-      break;
-    case ColourMode::sixteen:
-      pen.foreground = static_cast<int8_t>(ANSI_OF_DOS[foreground & 7] + 8 * bright);
-      pen.background = ANSI_OF_DOS[background];
-      break;
-  }
-  return pen;
 }
 
 const Pen& pen_of(const TerminalCaps& caps, uint8_t colour) { return caps.pens[colour & DOS_COLOUR_BITS]; }
@@ -121,74 +80,9 @@ void put_cell(const TerminalCaps& caps, TerminalView& view, const uint8_t* want,
   advance_cursor(caps, view, row, column);
 }
 
-std::string counted_move(const CountedMove& move, int n) {
-  if (n < 0 || n > MAX_TEXT_ROWS) return format_capability(move.format, n);
-  if (move.length[n] == 0) {
-    std::string formatted = format_capability(move.format, n);
-    if (formatted.empty() || formatted.size() >= sizeof move.text[n]) return formatted;
-    std::memcpy(move.text[n], formatted.data(), formatted.size());
-    move.length[n] = static_cast<uint8_t>(formatted.size());
-  }
-  return std::string(move.text[n], move.length[n]);
-}
-
-// The shorter of `one` repeated `n` times and `counted` for n; false when
-// the terminal has neither.
-bool steps(const std::string& one, const CountedMove& counted, int n, std::string* way) {
-  size_t repeated = one.size() * static_cast<size_t>(n);
-  if (!counted.format.empty() && (one.empty() || repeated > 3)) {
-    std::string formatted = counted_move(counted, n);
-    if (!formatted.empty() && (one.empty() || formatted.size() < repeated)) {
-      *way = formatted;
-      return true;
-    }
-  }
-  if (one.empty()) return false;
-  way->clear();
-  for (int i = 0; i < n; ++i) *way += one;
-  return true;
-}
-
-void consider(std::string* best, bool* found, const std::string& way) {
-  if (!*found || way.size() < best->size()) *best = way;
-  *found = true;
-}
-
-// Along the row, from `from` (-1: unknown) to `to`.
-bool horizontal(const TerminalCaps& caps, int from, int to, std::string* way) {
-  if (from == to) {
-    way->clear();
-    return true;
-  }
-  bool found = false;
-  std::string candidate;
-  if (!caps.cr.empty() && (to == 0 || steps(caps.cuf1, caps.cuf, to, &candidate)))
-    consider(way, &found, to == 0 ? caps.cr : caps.cr + candidate);
-  if (from >= 0 && to > from && steps(caps.cuf1, caps.cuf, to - from, &candidate)) consider(way, &found, candidate);
-  if (from >= 0 && to < from && steps(caps.cub1, caps.cub, from - to, &candidate)) consider(way, &found, candidate);
-  if (!caps.hpa.format.empty() && (!found || way->size() > 3)) consider(way, &found, counted_move(caps.hpa, to));
-  return found;
-}
-
-// Up or down the column, from the known row `from` to `to`.
-bool vertical(const TerminalCaps& caps, int from, int to, std::string* way) {
-  way->clear();
-  if (from == to) return true;
-  bool found = to > from ? steps(caps.cud1, caps.cud, to - from, way) : steps(caps.cuu1, caps.cuu, from - to, way);
-  if (!caps.vpa.format.empty() && (!found || way->size() > 3)) consider(way, &found, counted_move(caps.vpa, to));
-  return found;
-}
-
-std::string cheapest_move(const TerminalCaps& caps, const TerminalView& view, int row, int column) {
-  if (view.row == row && view.column == column) return "";
-  std::string relative, across, down;
-  bool have_relative = view.row >= 0 && horizontal(caps, view.column, column, &across) &&
-                       vertical(caps, view.row, row, &down);
-  if (have_relative) relative = across + down;  // across first: it settles a cursor waiting to wrap
-  bool home = row == 0 && column == 0 && !caps.home.empty();
-  if (have_relative && !home && relative.size() <= 4) return relative;  // no cursor address is shorter
-  std::string absolute = home ? caps.home : format_capability(caps.cup, row, column);
-  return have_relative && relative.size() <= absolute.size() ? relative : absolute;
+// The cheapest move from where the view has the cursor.
+std::string move_to(const TerminalCaps& caps, const TerminalView& view, int row, int column) {
+  return cheapest_move(caps, view.row, view.column, row, column);
 }
 
 // The bytes that rewrite the unchanged cells `from` to `to` - 1 of the row
@@ -216,7 +110,7 @@ void reach(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, in
   // No move forward is shorter than one step.
   size_t shortest = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
   std::string move = rewrite >= 0 && static_cast<size_t>(rewrite) <= shortest ? ""
-                                                                              : cheapest_move(caps, view, row, column);
+                                                                              : move_to(caps, view, row, column);
   if (rewrite >= 0 && (move.empty() || rewrite <= static_cast<int>(move.size()))) {
     for (int c = view.column; c < column; ++c) put_cell(caps, view, want + c * CELL_BYTES, row, c, out);
     return;
@@ -259,8 +153,8 @@ int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* wa
   int run = 1;
   while (column + run < end && blank(cell[run * CELL_BYTES]) && (cell[run * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
     ++run;
-  std::string erase = counted_move(caps.ech, run), over;
-  bool shorter = !erase.empty() && steps(caps.cuf1, caps.cuf, run, &over) &&
+  std::string erase = counted_move(caps, caps.ech, run), over;
+  bool shorter = !erase.empty() && steps(caps, caps.cuf1, caps.cuf, run, &over) &&
                  erase.size() + over.size() < static_cast<size_t>(run);
   if (!shorter) return 0;
   set_pen(caps, view, pen_of(caps, colour), out);
@@ -285,12 +179,12 @@ bool can_insert(const TerminalCaps& caps) {
 void insert_into_corner(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
   int corner = SCREEN_COLS - 1;
   const uint8_t* corner_cell = want + corner * CELL_BYTES;
-  out += cheapest_move(caps, view, row, corner - 1);
+  out += move_to(caps, view, row, corner - 1);
   put_cell(caps, view, corner_cell, row, corner - 1, out);
-  out += cheapest_move(caps, view, row, corner - 1);
+  out += move_to(caps, view, row, corner - 1);
   view.column = corner - 1;
   bool insert_mode = caps.ich1.empty() && caps.ich.format.empty();
-  out += insert_mode ? caps.smir : !caps.ich1.empty() ? caps.ich1 : counted_move(caps.ich, 1);
+  out += insert_mode ? caps.smir : !caps.ich1.empty() ? caps.ich1 : counted_move(caps, caps.ich, 1);
   put_cell(caps, view, corner_cell - CELL_BYTES, row, corner - 1, out);
   if (insert_mode) out += caps.rmir;
   uint8_t* have = view.cells + row * ROW_BYTES + corner * CELL_BYTES;
@@ -359,7 +253,7 @@ void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* wan
   if (!changes.erase) return;
   int erase_from = changes.end;
   uint8_t colour = want[(SCREEN_COLS - 1) * CELL_BYTES + 1] & DOS_COLOUR_BITS;
-  out += cheapest_move(caps, view, row, erase_from);
+  out += move_to(caps, view, row, erase_from);
   view.row = row;
   view.column = erase_from;
   set_pen(caps, view, pen_of(caps, colour), out);
@@ -376,7 +270,7 @@ void encode_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t*
   for (int row = 0; row < shown_rows; ++row) encode_row(caps, view, cells + row * ROW_BYTES, row, out);
   int cursor_row = std::clamp(cursor_y - 1, 0, std::max(0, shown_rows - 1));
   int cursor_column = std::clamp(cursor_x - 1, 0, std::min(SCREEN_COLS, view.width) - 1);
-  out += cheapest_move(caps, view, cursor_row, cursor_column);
+  out += move_to(caps, view, cursor_row, cursor_column);
   view.row = cursor_row;
   view.column = cursor_column;
 }
@@ -429,9 +323,9 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
   set_pen(caps, trial, pen_of(caps, colour), out);
   int blanked = trial.height - kept;
   if (kept > 0 && !caps.il.format.empty()) {
-    out += cheapest_move(caps, trial, 0, 0);
-    out += counted_move(caps.dl, blanked);
-    out += counted_move(caps.il, blanked);
+    out += move_to(caps, trial, 0, 0);
+    out += counted_move(caps, caps.dl, blanked);
+    out += counted_move(caps, caps.il, blanked);
     trial.row = 0;
     trial.column = -1;  // some terminals go to the row's start, some stay
   } else if (trial.row == 0 && trial.column == 0 && !caps.ed.empty()) {
@@ -449,51 +343,6 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
   }
 }
 
-
-// The fewest bytes a capability's format sends: its characters outside the
-// % codes and a character for each number or character it prints, up to a
-// conditional (which may leave the rest out).
-size_t format_at_least(const std::string& format) {
-  size_t bytes = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    char c = format[i];
-    if (c == '$' && i + 1 < format.size() && format[i + 1] == '<') break;  // padding
-    if (c != '%') {
-      ++bytes;
-      continue;
-    }
-    c = ++i < format.size() ? format[i] : '?';
-    if (c == '?') break;
-    if (c == 'p' || c == 'P' || c == 'g') ++i;
-    if (c == '\'') i += 2;
-    if (c == '{') i = format.find('}', i);
-    if (std::strchr(":+-# .0123456789", c)) {
-      i = format.find_first_of("doxXsc", i);
-      c = i == std::string::npos ? 's' : format[i];
-    }
-    if (i == std::string::npos) break;
-    if (std::strchr("%doxXc", c)) ++bytes;
-  }
-  return bytes;
-}
-
-// The fewest bytes any move right along a row takes: a step, a counted
-// step, a move to the column or a cursor address.
-size_t shortest_move_right(const TerminalCaps& caps) {
-  size_t shortest = format_at_least(caps.cup);
-  if (!caps.cuf1.empty()) shortest = std::min(shortest, caps.cuf1.size());
-  if (!caps.cuf.format.empty()) shortest = std::min(shortest, format_at_least(caps.cuf.format));
-  if (!caps.hpa.format.empty()) shortest = std::min(shortest, format_at_least(caps.hpa.format));
-  return shortest;
-}
-
-// The fewest bytes a step right takes: one step, or a counted one.
-size_t shortest_step_right(const TerminalCaps& caps) {
-  size_t shortest = SIZE_MAX;
-  if (!caps.cuf1.empty()) shortest = caps.cuf1.size();
-  if (!caps.cuf.format.empty()) shortest = std::min(shortest, format_at_least(caps.cuf.format));
-  return shortest;
-}
 
 // Fewer bytes than encode_changes would send: the glyphs of the cells it must
 // write; for each gap between them, its glyphs (rewritten) or the shortest
@@ -554,11 +403,6 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
   return bytes + (rows_reached > 0 ? rows_reached - 1 : 0);
 }
 
-// The other way to a frame, tried against the first. Made before main, so
-// they outlive the console's own end at exit.
-TerminalView trial;
-std::string trial_out;
-
 // The rows the terminal has, only: the rest of the view is never read.
 void fill_view(TerminalView& view, uint8_t colour) {
   size_t used = static_cast<size_t>(std::clamp(view.height, 0, MAX_TEXT_ROWS)) * ROW_BYTES;
@@ -568,35 +412,6 @@ void fill_view(TerminalView& view, uint8_t colour) {
   }
 }
 }  // namespace
-
-void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::string& line_drawing_map) {
-  for (int colour = 0; colour < 128; ++colour) caps.pens[colour] = colour_pen(caps, static_cast<uint8_t>(colour));
-  caps.utf8 = source.utf8;
-  for (int code = 0; code < 256; ++code) {
-    Glyph& glyph = caps.glyphs[code];
-    glyph = Glyph{};
-    char32_t ch = cp437_to_unicode(static_cast<uint8_t>(code));
-    if (source.utf8 && (!source.fits || source.fits(ch))) {
-      std::string encoded;
-      append_utf8(encoded, ch);
-      std::memcpy(glyph.bytes, encoded.data(), encoded.size());
-      glyph.length = static_cast<uint8_t>(encoded.size());
-      continue;
-    }
-    glyph.length = 1;
-    if (source.locale_bytes[code]) {
-      glyph.bytes[0] = static_cast<char>(source.locale_bytes[code]);
-      continue;
-    }
-    NarrowGlyph narrow = narrow_glyph(static_cast<uint8_t>(code));
-    char mapped = narrow.line_drawing && !caps.smacs.empty() ? mapped_line_drawing(line_drawing_map, narrow.line_drawing)
-                                                             : 0;
-    glyph.line_drawing = mapped != 0;
-    glyph.bytes[0] = mapped ? mapped : narrow.ascii;
-    if (code == FULL_BLOCK && caps.rev.empty()) glyph.bytes[0] = '#';
-    glyph.reversed = code == FULL_BLOCK && !caps.rev.empty();
-  }
-}
 
 void view_forget(TerminalView& view, int width, int height) {
   view.width = width;
@@ -609,7 +424,7 @@ void view_forget(TerminalView& view, int width, int height) {
 }
 
 void encode_move(const TerminalCaps& caps, TerminalView& view, int row, int column, std::string& out) {
-  out += cheapest_move(caps, view, row, column);
+  out += move_to(caps, view, row, column);
   view.row = row;
   view.column = column;
 }
@@ -630,8 +445,11 @@ void encode_clear(const TerminalCaps& caps, TerminalView& view, std::string& out
   view.row = view.column = 0;
 }
 
-void encode_frame(const TerminalCaps& caps, TerminalView& view, const uint8_t* cells, int rows, int cursor_x,
+void encode_frame(const TerminalCaps& caps, FrameEncoder& encoder, const uint8_t* cells, int rows, int cursor_x,
                   int cursor_y, std::string& out) {
+  TerminalView& view = encoder.view;
+  TerminalView& trial = encoder.trial;
+  std::string& trial_out = encoder.trial_out;
   int colour = clear_colour(caps, view, cells, rows);
   int kept = colour < 0 ? rows : kept_rows(view, cells, rows);
   if (kept == rows) {

@@ -74,18 +74,19 @@ void put(Cells& cells, int row, int column, const std::string& text, uint8_t col
 // the top left.
 struct Terminal {
   TerminalCaps caps;
-  std::unique_ptr<TerminalView> view = std::make_unique<TerminalView>();
+  std::unique_ptr<FrameEncoder> encoder = std::make_unique<FrameEncoder>();
+  TerminalView* view = &encoder->view;
 
   Terminal(const TerminalCaps& c, const Cells& before, int width = SCREEN_COLS, int height = MIN_TEXT_ROWS)
       : caps(c) {
     view_forget(*view, width, height);
     std::string ignored;
     encode_clear(caps, *view, ignored);
-    encode_frame(caps, *view, before.data(), MIN_TEXT_ROWS, 1, 1, ignored);
+    encode_frame(caps, *encoder, before.data(), MIN_TEXT_ROWS, 1, 1, ignored);
   }
   std::string show(const Cells& after, int cursor_x = 1, int cursor_y = 1) {
     std::string out;
-    encode_frame(caps, *view, after.data(), MIN_TEXT_ROWS, cursor_x, cursor_y, out);
+    encode_frame(caps, *encoder, after.data(), MIN_TEXT_ROWS, cursor_x, cursor_y, out);
     return out;
   }
 };
@@ -271,7 +272,8 @@ TEST(FrameEncoder, AfterTheLastColumnTheCursorIsPlacedAgain) {
 
 TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
   TerminalCaps caps = colour_terminal();
-  auto view = std::make_unique<TerminalView>();
+  auto encoder = std::make_unique<FrameEncoder>();
+  TerminalView* view = &encoder->view;
   view_forget(*view, SCREEN_COLS, MIN_TEXT_ROWS);
   std::string out;
   encode_clear(caps, *view, out);
@@ -280,14 +282,14 @@ TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
   // Erasing the screen in the colour is shorter than erasing row by row.
   Cells after = blank_cells(YELLOW_ON_BLUE);
   put(after, 2, 0, "text", WHITE_ON_RED);
-  encode_frame(caps, *view, after.data(), MIN_TEXT_ROWS, 1, 1, out);
+  encode_frame(caps, *encoder, after.data(), MIN_TEXT_ROWS, 1, 1, out);
   EXPECT_EQ(out, "\x1b[93m\x1b[44m\x1b[J\n\n\x1b[97m\x1b[41mtext\x1b[H");
   // Not where the terminal is taller than the frame: its last rows would take the colour.
   view_forget(*view, SCREEN_COLS, MIN_TEXT_ROWS + 1);
   out.clear();
   encode_clear(caps, *view, out);
   out.clear();
-  encode_frame(caps, *view, after.data(), MIN_TEXT_ROWS, 1, 1, out);
+  encode_frame(caps, *encoder, after.data(), MIN_TEXT_ROWS, 1, 1, out);
   EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << out;
 }
 
@@ -362,9 +364,10 @@ TEST(FrameEncoder, NewPageIsTheShorterOfBlankingAndSendingTheChanges) {
       Cells before = random_page(random);
       Terminal terminal(caps, before);
       Cells after = random_page(random, before, i / 4);  // from all rows new to half of them kept
-      auto view = std::make_unique<TerminalView>(*terminal.view);
+      auto copy = std::make_unique<FrameEncoder>();
+      copy->view = *terminal.view;
       std::string changes;
-      encode_frame(changes_only, *view, after.data(), MIN_TEXT_ROWS, 1, 1, changes);
+      encode_frame(changes_only, *copy, after.data(), MIN_TEXT_ROWS, 1, 1, changes);
       std::string sent = terminal.show(after);
       ASSERT_LE(sent.size(), changes.size()) << c.name << ", page " << i;
       ++(sent.size() < changes.size() ? blanked : changed);
@@ -411,7 +414,7 @@ TEST(FrameEncoder, LineDrawingSetIsLoadedBeforeItsFirstUseAfterEachRedraw) {
     view_forget(*terminal.view, SCREEN_COLS, MIN_TEXT_ROWS);
     std::string out;
     encode_clear(terminal.caps, *terminal.view, out);
-    encode_frame(terminal.caps, *terminal.view, frame.data(), MIN_TEXT_ROWS, 1, 1, out);
+    encode_frame(terminal.caps, *terminal.encoder, frame.data(), MIN_TEXT_ROWS, 1, 1, out);
     EXPECT_LT(out.find(std::string(c.enacs) + "\x0e"), out.find("lqk")) << c.name;
   }
 }

@@ -8,13 +8,54 @@
 #include <cstring>
 #include <cwchar>
 
+#include "console/cp437.h"
+#include "console/narrow_glyphs.h"
 #include "console/terminal_charset.h"
+#include "console/utf8.h"
 #include "console/xterm_description.h"
 
 // Last: it defines macros named like the console's functions.
 #include <term.h>
 
 namespace {
+// The terminal colour of each DOS colour 0 to 7.
+constexpr int8_t ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// On a terminal without colours the light backgrounds (green, cyan, brown,
+// light grey) show in reverse video and the dark ones normal, so a light
+// panel stands out from a dark screen.
+constexpr bool LIGHT_BACKGROUND[8] = {false, false, true, true, false, false, true, true};
+
+// The character `map` (pairs, as acsc) gives for `letter`; 0 when none.
+char mapped_line_drawing(const std::string& map, char letter) {
+  for (size_t i = 0; i + 1 < map.size(); i += 2) {
+    char mapped = map[i + 1];
+    if (map[i] == letter && mapped > ' ' && mapped < 0x7F) return mapped;
+  }
+  return 0;
+}
+
+Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
+  int foreground = colour & 15, background = (colour >> 4) & 7;
+  bool bright = foreground >= 8;
+  Pen pen;
+  switch (caps.colours) {
+    case ColourMode::none:
+      pen.bold = bright;
+      pen.reverse = LIGHT_BACKGROUND[background];
+      break;
+    case ColourMode::eight:
+      pen.foreground = ANSI_OF_DOS[foreground & 7];
+      pen.background = ANSI_OF_DOS[background];
+      pen.bold = bright;
+      break;
+    case ColourMode::sixteen:
+      pen.foreground = static_cast<int8_t>(ANSI_OF_DOS[foreground & 7] + 8 * bright);
+      pen.background = ANSI_OF_DOS[background];
+      break;
+  }
+  return pen;
+}
+
 bool built_in = false;  // the built-in xterm description stands in for terminfo
 
 std::string capability(const char* name) {
@@ -107,15 +148,52 @@ bool format_simply(const std::string& format, int first, int second, std::string
 }
 }  // namespace
 
-std::string format_capability(const std::string& format, int first, int second) {
+std::string format_common_capability(const std::string& format, int first, int second) {
   std::string simple;
   if (first >= 0 && second >= 0 && format_simply(format, first, second, &simple)) return strip_padding(simple.c_str());
+  return "";
+}
+
+std::string format_capability(const std::string& format, int first, int second) {
+  std::string common = format_common_capability(format, first, second);
+  if (!common.empty() || format.empty()) return common;
   const char* formatted = tiparm(format.c_str(), first, second);
   return formatted ? strip_padding(formatted) : "";
 }
 
+void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::string& line_drawing_map) {
+  for (int colour = 0; colour < 128; ++colour) caps.pens[colour] = colour_pen(caps, static_cast<uint8_t>(colour));
+  caps.utf8 = source.utf8;
+  for (int code = 0; code < 256; ++code) {
+    Glyph& glyph = caps.glyphs[code];
+    glyph = Glyph{};
+    char32_t ch = cp437_to_unicode(static_cast<uint8_t>(code));
+    if (source.utf8 && (!source.fits || source.fits(ch))) {
+      std::string encoded;
+      append_utf8(encoded, ch);
+      std::memcpy(glyph.bytes, encoded.data(), encoded.size());
+      glyph.length = static_cast<uint8_t>(encoded.size());
+      continue;
+    }
+    glyph.length = 1;
+    if (source.locale_bytes[code]) {
+      glyph.bytes[0] = static_cast<char>(source.locale_bytes[code]);
+      continue;
+    }
+    NarrowGlyph narrow = narrow_glyph(static_cast<uint8_t>(code));
+    char mapped = narrow.line_drawing && !caps.smacs.empty() ? mapped_line_drawing(line_drawing_map, narrow.line_drawing)
+                                                             : 0;
+    glyph.line_drawing = mapped != 0;
+    glyph.bytes[0] = mapped ? mapped : narrow.ascii;
+    if (code == FULL_BLOCK && caps.rev.empty()) glyph.bytes[0] = '#';
+    glyph.reversed = code == FULL_BLOCK && !caps.rev.empty();
+  }
+}
+
+
 CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
   if (CapsLoad described = load_description(); described != CapsLoad::loaded) return described;
+  caps.fill_in = format_capability;
   caps.cup = capability("cup");
   if (caps.cup.empty()) {
     terminal_caps_release();

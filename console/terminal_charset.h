@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/frame_encoder.h"
+#include "console/terminal_caps.h"
 
 // `codeset` as nl_langinfo(CODESET) names it; `fits` tells a UTF-8 locale's
 // one-column characters; `ask_position` is the terminal's request for a

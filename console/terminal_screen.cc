@@ -19,7 +19,8 @@
 
 namespace {
 TerminalCaps caps;
-TerminalView view;
+FrameEncoder encoder;
+TerminalView& view = encoder.view;
 std::string out;  // the bytes of the frame being built
 bool output_lost = false;
 int described_rows = MIN_TERMINAL_ROWS, described_cols = SCREEN_COLS;  // the size terminfo gives
@@ -160,7 +161,7 @@ void tty_present(const uint8_t* cells, int rows, int x, int y) {
   if (redraw_due) {
     tty_redraw();
   } else if (!hidden) {
-    encode_frame(caps, view, latest, console_rows, cursor_x, cursor_y, out);
+    encode_frame(caps, encoder, latest, console_rows, cursor_x, cursor_y, out);
     if (!out.empty()) send();
   }
 }
@@ -182,7 +183,7 @@ void tty_redraw() {
   if (hidden) {
     show_notice();
   } else if (latest) {
-    encode_frame(caps, view, latest, console_rows, cursor_x, cursor_y, out);
+    encode_frame(caps, encoder, latest, console_rows, cursor_x, cursor_y, out);
   }
   send();
 }
