@@ -1,12 +1,21 @@
+// The encoder's frames are checked as a terminal shows them: every byte is
+// fed to libvterm, whose screen and cursor must be the frame's, within a
+// budget of bytes. Exact bytes are pinned only for the rules that are
+// policies: colours sent only when they change, the bottom right cell never
+// written where that would scroll, the line-drawing set loaded before use.
 #include "console/frame_encoder.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/harness/decode.h"
+#include "tests/harness/screen_grid.h"
 
 namespace {
 constexpr uint8_t YELLOW_ON_BLUE = 0x1E, WHITE_ON_RED = 0x4F, GREY = 0x07;
@@ -71,25 +80,71 @@ void put(Cells& cells, int row, int column, const std::string& text, uint8_t col
 }
 
 // A terminal that shows `before` (drawn on a cleared screen), the cursor at
-// the top left.
+// the top left: the encoder's view of it, and libvterm, fed every byte sent.
 struct Terminal {
   TerminalCaps caps;
   std::unique_ptr<FrameEncoder> encoder = std::make_unique<FrameEncoder>();
   TerminalView* view = &encoder->view;
+  VTerm* emulator;
 
   Terminal(const TerminalCaps& c, const Cells& before, int width = SCREEN_COLS, int height = MIN_TEXT_ROWS)
-      : caps(c) {
+      : caps(c), emulator(vterm_new(height, width)) {
+    vterm_set_utf8(emulator, 1);
+    vterm_screen_reset(vterm_obtain_screen(emulator), 1);
     view_forget(*view, width, height);
-    std::string ignored;
-    encode_clear(caps, *view, ignored);
-    encode_frame(caps, *encoder, before.data(), MIN_TEXT_ROWS, 1, 1, ignored);
+    std::string out;
+    encode_clear(caps, *view, out);
+    encode_frame(caps, *encoder, before.data(), MIN_TEXT_ROWS, 1, 1, out);
+    feed(out);
   }
+  ~Terminal() { vterm_free(emulator); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void feed(const std::string& bytes) { vterm_input_write(emulator, bytes.data(), bytes.size()); }
   std::string show(const Cells& after, int cursor_x = 1, int cursor_y = 1) {
     std::string out;
     encode_frame(caps, *encoder, after.data(), MIN_TEXT_ROWS, cursor_x, cursor_y, out);
+    feed(out);
+    // Tab stops are the user's to set: a move by them could land anywhere.
+    EXPECT_EQ(out.find('\t'), std::string::npos) << "a move by tab stops";
     return out;
   }
 };
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// The frame as the terminal must show it: each cell's glyph and colours
+// (blink is not shown), and the cursor.
+ScreenGrid frame_grid(const Cells& cells) {
+  ScreenGrid grid = grid_from_cells(cells.data(), MIN_TEXT_ROWS);
+  for (GridCell& cell : grid.cells) cell.attribute &= 0x7F;
+  return grid;
+}
+
+// That `terminal` shows `frame` with the cursor at `cursor_x`, `cursor_y`
+// after `sent`, which took at most `budget` bytes.
+::testing::AssertionResult shows(Terminal& terminal, const ScreenGrid& frame, const std::string& sent, size_t budget,
+                                 int cursor_x = 1, int cursor_y = 1) {
+  std::string differences = describe_differences(frame, decode_screen(terminal.emulator));
+  VTermPos cursor;
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal.emulator), &cursor);
+  if (!differences.empty()) return ::testing::AssertionFailure() << "the terminal shows another screen\n" << differences;
+  if (cursor.row != cursor_y - 1 || cursor.col != cursor_x - 1)
+    return ::testing::AssertionFailure() << "the cursor is at column " << cursor.col + 1 << ", row " << cursor.row + 1;
+  if (sent.size() > budget)
+    return ::testing::AssertionFailure() << sent.size() << " bytes, more than the " << budget << " it takes";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult shows(Terminal& terminal, const Cells& frame, const std::string& sent, size_t budget,
+                                 int cursor_x = 1, int cursor_y = 1) {
+  return shows(terminal, frame_grid(frame), sent, budget, cursor_x, cursor_y);
+}
 
 TEST(FrameEncoder, SendsOnlyTheChangedCellsWithTheCheapestMoves) {
   Cells before = blank_cells(YELLOW_ON_BLUE);
@@ -100,20 +155,21 @@ TEST(FrameEncoder, SendsOnlyTheChangedCellsWithTheCheapestMoves) {
     int row, column;  // where the change goes
     const char* text;
     int cursor_x, cursor_y;
-    std::string bytes;
+    size_t budget;
   } cases[] = {
-      {"nothing changed", 0, 0, "line one", 1, 1, ""},
-      {"only the cursor", 0, 0, "line one", 6, 1, "\x1b[5C"},
-      {"a cell far along the row", 0, 40, "x", 1, 1, "\x1b[40Cx\r"},
-      {"the next row's start", 1, 0, "LINE", 1, 2, "\nLINE\r"},
-      {"a row far down", 20, 10, "far", 1, 1, "\x1b[21;11Hfar\x1b[H"},
-      {"back along the row", 0, 1, "I", 1, 1, "lI\r"},
+      {"nothing changed", 0, 0, "line one", 1, 1, 0},
+      {"only the cursor", 0, 0, "line one", 6, 1, 4},          // a move right by a count
+      {"a cell far along the row", 0, 40, "x", 1, 1, 7},       // moved to, then back by a return
+      {"the next row's start", 1, 0, "LINE", 1, 2, 6},         // a line feed
+      {"a row far down", 20, 10, "far", 1, 1, 14},             // a cursor address, then home
+      {"back along the row", 0, 1, "I", 1, 1, 3},              // the cell before rewritten
   };
   for (const Case& c : cases) {
     Terminal terminal(colour_terminal(), before);
     Cells after = before;
     put(after, c.row, c.column, c.text, YELLOW_ON_BLUE);
-    EXPECT_EQ(terminal.show(after, c.cursor_x, c.cursor_y), c.bytes) << c.name;
+    std::string sent = terminal.show(after, c.cursor_x, c.cursor_y);
+    EXPECT_TRUE(shows(terminal, after, sent, c.budget, c.cursor_x, c.cursor_y)) << c.name;
   }
 }
 
@@ -125,7 +181,8 @@ TEST(FrameEncoder, RewritesUnchangedCellsWhenThatIsShorterThanMovingOverThem) {
   put(after, 0, 3, "D", YELLOW_ON_BLUE);   // two cells between: rewritten
   put(after, 0, 10, "K", YELLOW_ON_BLUE);  // six between: moved over
   Terminal terminal(colour_terminal(), before);
-  EXPECT_EQ(terminal.show(after), "AbcD\x1b[6CK\r");
+  std::string sent = terminal.show(after);
+  EXPECT_TRUE(shows(terminal, after, sent, 10));  // "AbcD", a move of six, "K", a return
 }
 
 TEST(FrameEncoder, SetsColoursOnlyWhenTheyChange) {
@@ -136,7 +193,9 @@ TEST(FrameEncoder, SetsColoursOnlyWhenTheyChange) {
   put(after, 0, 4, "e", 0x1F);                    // the foreground only
   put(after, 0, 5, "f", WHITE_ON_RED);            // the background only
   Terminal terminal(colour_terminal(), before);
-  EXPECT_EQ(terminal.show(after), "\x1b[93m\x1b[44mabcd\x1b[97me\x1b[41mf\r");
+  std::string sent = terminal.show(after);
+  EXPECT_EQ(sent, "\x1b[93m\x1b[44mabcd\x1b[97me\x1b[41mf\r");
+  EXPECT_TRUE(shows(terminal, after, sent, sent.size()));
   // The same frame again: nothing to send.
   EXPECT_EQ(terminal.show(after), "");
 }
@@ -149,7 +208,8 @@ TEST(FrameEncoder, EightColourTerminalShowsBrightAsBold) {
   put(after, 0, 0, "a", YELLOW_ON_BLUE);
   put(after, 0, 1, "b", 0x16);  // brown on blue: bold must go
   Terminal terminal(caps, blank_cells(GREY));
-  EXPECT_EQ(terminal.show(after), "\x1b[1m\x1b[33m\x1b[44ma\x1b[m\x1b[33m\x1b[44mb\r");
+  std::string sent = terminal.show(after);
+  EXPECT_TRUE(shows(terminal, after, sent, 30));
 }
 
 TEST(FrameEncoder, ErasesARowsClosingBlanksOnlyWhereTheTerminalFillsThemWithTheColour) {
@@ -160,21 +220,22 @@ TEST(FrameEncoder, ErasesARowsClosingBlanksOnlyWhereTheTerminalFillsThemWithTheC
   put(after, 0, 0, "short" + std::string(55, ' '), YELLOW_ON_BLUE);
   TerminalCaps no_bce = colour_terminal();
   no_bce.bce = false;
-  std::string spaces(55, ' ');
   struct Case {
     const char* name;
     TerminalCaps caps;
     int width;
-    std::string bytes;
+    bool erases;
+    size_t budget;
   } cases[] = {
-      {"erase with the colour", colour_terminal(), 80, "short\x1b[K\r"},
-      {"no colour erase: blanks written", no_bce, 80, "short" + spaces + "\r"},
-      {"wider terminal: the erase would reach past the screen", colour_terminal(), 100,
-       "short" + spaces + "\r"},
+      {"erase with the colour", colour_terminal(), 80, true, 9},
+      {"no colour erase: blanks written", no_bce, 80, false, 61},
+      {"wider terminal: the erase would reach past the screen", colour_terminal(), 100, false, 61},
   };
   for (const Case& c : cases) {
     Terminal terminal(c.caps, before, c.width);
-    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+    std::string sent = terminal.show(after);
+    EXPECT_TRUE(shows(terminal, after, sent, c.budget)) << c.name;
+    EXPECT_EQ(sent.find(c.caps.el) != std::string::npos, c.erases) << c.name;
   }
 
   // Closing blanks of two colours: only the last colour's run is erased.
@@ -183,8 +244,9 @@ TEST(FrameEncoder, ErasesARowsClosingBlanksOnlyWhereTheTerminalFillsThemWithTheC
   TerminalCaps no_lines = colour_terminal();  // where replacing the row would be shorter
   no_lines.il.format = no_lines.dl.format = "";
   Terminal terminal(no_lines, before);
-  EXPECT_EQ(terminal.show(two_colours),
-            "short\x1b[97m\x1b[41m" + std::string(30, ' ') + "\x1b[93m\x1b[44m\x1b[K\r");
+  std::string sent = terminal.show(two_colours);
+  EXPECT_TRUE(shows(terminal, two_colours, sent, 59));
+  EXPECT_EQ(occurrences(sent, no_lines.el), 1u) << "only the last colour's run erased";
 }
 
 TEST(FrameEncoder, NoByteOfTheCellsReachesTheTerminalAsAControlCode) {
@@ -208,24 +270,29 @@ TEST(FrameEncoder, NoByteOfTheCellsReachesTheTerminalAsAControlCode) {
 TEST(FrameEncoder, NarrowGlyphsUseTheLineDrawingSetWhereThereIsOne) {
   Cells after = blank_cells(GREY);
   put(after, 0, 0, "\xc4\xc4" "A\xb3", GREY);  // two horizontal lines, a letter, a vertical line
+  ScreenGrid stand_ins = frame_grid(after);
+  put_utf8(stand_ins, 1, 1, "--A|", GREY);
   struct Case {
     const char* name;
     const char* smacs;
-    std::string bytes;
+    ScreenGrid shown;
+    size_t budget;
   } cases[] = {
-      {"line-drawing set", "\x1b(0", "\x1b(0qq\x1b(BA\x1b(0x\r"},
-      {"none: ASCII", "", "--A|\r"},
+      {"line-drawing set", "\x1b(0", frame_grid(after), 14},  // the set's q and x, out for the A
+      {"none: ASCII", "", stand_ins, 5},
   };
   for (const Case& c : cases) {
     TerminalCaps caps = colour_terminal();
     caps.smacs = c.smacs;
     complete_caps(caps, GlyphSource{}, "qqxx");
     Terminal terminal(caps, blank_cells(GREY));
-    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+    std::string sent = terminal.show(after);
+    EXPECT_TRUE(shows(terminal, c.shown, sent, c.budget)) << c.name;
   }
 }
 
 TEST(FrameEncoder, ErasesARunOfBlanksWhereThatIsShorterThanWritingThem) {
+  auto counted_erase = [](int n) { return "\x1b[" + std::to_string(n) + "X"; };
   TerminalCaps erases = colour_terminal();
   erases.ech.format = "\x1b[%p1%dX";
   TerminalCaps no_bce = erases;
@@ -235,19 +302,22 @@ TEST(FrameEncoder, ErasesARunOfBlanksWhereThatIsShorterThanWritingThem) {
     TerminalCaps caps;
     int blanks;
     const char* after_blanks;  // the text after them, changed too unless "end"
-    std::string bytes;
+    bool erased;
+    size_t budget;
   } cases[] = {
-      {"a long run: erased", erases, 30, "end", "abc\x1b[30X\r"},
-      {"erased, then moved over", erases, 30, "END", "abc\x1b[30X\x1b[30CEND\r"},
-      {"a short run: written", erases, 8, "end", "abc" + std::string(8, ' ') + "\r"},
-      {"no colour erase: written", no_bce, 30, "end", "abc" + std::string(30, ' ') + "\r"},
+      {"a long run: erased", erases, 30, "end", true, 9},
+      {"erased, then moved over", erases, 30, "END", true, 17},
+      {"a short run: written", erases, 8, "end", false, 12},
+      {"no colour erase: written", no_bce, 30, "end", false, 34},
   };
   for (const Case& c : cases) {
     Cells before = blank_cells(YELLOW_ON_BLUE), after = before;
     put(before, 0, 0, "abc" + std::string(static_cast<size_t>(c.blanks), 'x') + "end", YELLOW_ON_BLUE);
     put(after, 0, 0, "abc" + std::string(static_cast<size_t>(c.blanks), ' ') + c.after_blanks, YELLOW_ON_BLUE);
     Terminal terminal(c.caps, before);
-    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+    std::string sent = terminal.show(after);
+    EXPECT_TRUE(shows(terminal, after, sent, c.budget)) << c.name;
+    EXPECT_EQ(sent.find(counted_erase(c.blanks)) != std::string::npos, c.erased) << c.name;
   }
 }
 
@@ -267,33 +337,36 @@ TEST(FrameEncoder, AfterTheLastColumnTheCursorIsPlacedAgain) {
   put(after, 1, 0, "b", GREY);
   Terminal terminal(colour_terminal(), blank_cells(GREY));
   // Waiting to wrap after the last column: a carriage return settles it.
-  EXPECT_EQ(terminal.show(after), "\x1b[79Ca\r\nb\x1b[H");
+  std::string sent = terminal.show(after);
+  EXPECT_TRUE(shows(terminal, after, sent, 12));
 }
 
 TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
-  TerminalCaps caps = colour_terminal();
-  auto encoder = std::make_unique<FrameEncoder>();
-  TerminalView* view = &encoder->view;
-  view_forget(*view, SCREEN_COLS, MIN_TEXT_ROWS);
+  Cells shown = blank_cells(GREY);
+  put(shown, 3, 3, "what the shell left", WHITE_ON_RED);
+  Terminal terminal(colour_terminal(), shown);
+  view_forget(*terminal.view, SCREEN_COLS, MIN_TEXT_ROWS);
   std::string out;
-  encode_clear(caps, *view, out);
-  EXPECT_EQ(out, "\x1b[m\x1b(B\x1b[H\x1b[2J");
-  out.clear();
+  encode_clear(terminal.caps, *terminal.view, out);
+  terminal.feed(out);
+  ScreenGrid cleared = blank_grid(MIN_TEXT_ROWS, 0);
+  for (GridCell& cell : cleared.cells) cell.unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
+  EXPECT_TRUE(shows(terminal, cleared, out, 13));
+  EXPECT_EQ(pen_difference(terminal.emulator), "");
   // Erasing the screen in the colour is shorter than erasing row by row.
   Cells after = blank_cells(YELLOW_ON_BLUE);
   put(after, 2, 0, "text", WHITE_ON_RED);
-  encode_frame(caps, *encoder, after.data(), MIN_TEXT_ROWS, 1, 1, out);
-  EXPECT_EQ(out, "\x1b[93m\x1b[44m\x1b[J\n\n\x1b[97m\x1b[41mtext\x1b[H");
+  std::string sent = terminal.show(after);
+  EXPECT_TRUE(shows(terminal, after, sent, 32));
   // Not where the terminal is taller than the frame: its last rows would take the colour.
-  view_forget(*view, SCREEN_COLS, MIN_TEXT_ROWS + 1);
+  Terminal taller(colour_terminal(), shown, SCREEN_COLS, MIN_TEXT_ROWS + 1);
+  view_forget(*taller.view, SCREEN_COLS, MIN_TEXT_ROWS + 1);
   out.clear();
-  encode_clear(caps, *view, out);
-  out.clear();
-  encode_frame(caps, *encoder, after.data(), MIN_TEXT_ROWS, 1, 1, out);
-  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << out;
+  encode_clear(taller.caps, *taller.view, out);
+  taller.feed(out);
+  sent = taller.show(after);
+  EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos) << sent;
 }
-
-}  // namespace
 
 TEST(FrameEncoder, NewPageAboveAnUnchangedLastRowKeepsThatRow) {
   Cells before = blank_cells(YELLOW_ON_BLUE);
@@ -305,17 +378,17 @@ TEST(FrameEncoder, NewPageAboveAnUnchangedLastRowKeepsThatRow) {
   struct Case {
     const char* name;
     bool lines;  // the terminal inserts and deletes lines
-    std::string bytes;
+    size_t budget;
   } cases[] = {
-      {"lines deleted and inserted", true, "\x1b[93m\x1b[44m\x1b[24M\x1b[24L\rnew\r"},
-      {"erased, the last row drawn again", false,
-       "\x1b[93m\x1b[44m\x1b[Jnew\r\x1b[24B\x1b[97m\x1b[41ma prompt that stays\x1b[H"},
+      {"lines deleted and inserted", true, 25},
+      {"erased, the last row drawn again", false, 54},
   };
   for (const Case& c : cases) {
     TerminalCaps caps = colour_terminal();
     if (!c.lines) caps.il.format = caps.dl.format = "";
     Terminal terminal(caps, before);
-    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+    std::string sent = terminal.show(after);
+    EXPECT_TRUE(shows(terminal, after, sent, c.budget)) << c.name;
   }
 }
 
@@ -369,7 +442,7 @@ TEST(FrameEncoder, NewPageIsTheShorterOfBlankingAndSendingTheChanges) {
       std::string changes;
       encode_frame(changes_only, *copy, after.data(), MIN_TEXT_ROWS, 1, 1, changes);
       std::string sent = terminal.show(after);
-      ASSERT_LE(sent.size(), changes.size()) << c.name << ", page " << i;
+      ASSERT_TRUE(shows(terminal, after, sent, changes.size())) << c.name << ", page " << i;
       ++(sent.size() < changes.size() ? blanked : changed);
     }
     EXPECT_GT(blanked, 0) << c.name;
@@ -377,7 +450,6 @@ TEST(FrameEncoder, NewPageIsTheShorterOfBlankingAndSendingTheChanges) {
   }
 }
 
-namespace {
 constexpr uint8_t dos_colour(int foreground, int background) {
   return static_cast<uint8_t>(background << 4 | foreground);
 }
@@ -461,7 +533,8 @@ TEST(FrameEncoder, WithoutColoursLightBackgroundsAreReversedAndDarkOnesNot) {
   Cells frame = blank_cells(dos_colour(7, 1));
   put(frame, 0, 1, "ab", dos_colour(0, 7));
   Terminal terminal(caps, blank_cells(dos_colour(7, 1)));
-  EXPECT_EQ(terminal.show(frame), " \x1b[7mab\r");
+  std::string sent = terminal.show(frame);
+  EXPECT_TRUE(shows(terminal, monochrome(frame_grid(frame)), sent, 8));
 }
 
 TEST(FrameEncoder, BottomRightCellIsFilledWithoutScrollingWhereTheTerminalWouldScroll) {
@@ -493,39 +566,6 @@ TEST(FrameEncoder, BottomRightCellIsFilledWithoutScrollingWhereTheTerminalWouldS
     Terminal terminal(c.caps, before);
     std::string out = terminal.show(after);
     EXPECT_EQ(out, c.bytes) << c.name;
-  }
-}
-}  // namespace
-
-namespace {
-TEST(FrameEncoder, EachGlyphComesFromTheBestWayTheTerminalHas) {
-  GlyphSource latin1;
-  latin1.locale_bytes[130] = 0xE9;  // é
-  GlyphSource narrow_utf8 = utf8_source();
-  narrow_utf8.fits = [](char32_t ch) { return ch != U'é'; };
-  struct Case {
-    const char* name;
-    GlyphSource source;
-    uint8_t code;
-    std::string bytes;
-    bool line_drawing, reversed;
-  } cases[] = {
-      {"UTF-8", utf8_source(), 130, "\xc3\xa9", false, false},
-      {"UTF-8, too wide: stand-in", narrow_utf8, 130, "?", false, false},
-      {"the locale's byte", latin1, 130, "\xe9", false, false},
-      {"not in the locale's set", latin1, 164, "?", false, false},
-      {"a line from the set", latin1, 205, "q", true, false},
-      {"a symbol from the set", latin1, 241, "g", true, false},
-      {"the full block", latin1, 219, " ", false, true},
-      {"ASCII stays", latin1, 'e', "e", false, false},
-  };
-  for (const Case& c : cases) {
-    TerminalCaps caps = colour_terminal();
-    complete_caps(caps, c.source, "qqgg");
-    const Glyph& glyph = caps.glyphs[c.code];
-    EXPECT_EQ(std::string(glyph.bytes, glyph.length), c.bytes) << c.name;
-    EXPECT_EQ(glyph.line_drawing, c.line_drawing) << c.name;
-    EXPECT_EQ(glyph.reversed, c.reversed) << c.name;
   }
 }
 }  // namespace

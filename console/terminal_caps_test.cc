@@ -32,4 +32,40 @@ TEST(TerminalCaps, PaddingMarksAreRemoved) {
   };
   for (const Case& c : cases) EXPECT_EQ(strip_padding(c.text), c.expected) << c.text;
 }
+
+TEST(TerminalCaps, EachGlyphComesFromTheBestWayTheTerminalHas) {
+  GlyphSource latin1;
+  latin1.locale_bytes[130] = 0xE9;  // é
+  GlyphSource utf8;
+  utf8.utf8 = true;
+  GlyphSource narrow_utf8 = utf8;
+  narrow_utf8.fits = [](char32_t ch) { return ch != U'é'; };
+  struct Case {
+    const char* name;
+    GlyphSource source;
+    uint8_t code;
+    std::string bytes;
+    bool line_drawing, reversed;
+  } cases[] = {
+      {"UTF-8", utf8, 130, "\xc3\xa9", false, false},
+      {"UTF-8, too wide: stand-in", narrow_utf8, 130, "?", false, false},
+      {"the locale's byte", latin1, 130, "\xe9", false, false},
+      {"not in the locale's set", latin1, 164, "?", false, false},
+      {"a line from the set", latin1, 205, "q", true, false},
+      {"a symbol from the set", latin1, 241, "g", true, false},
+      {"the full block", latin1, 219, " ", false, true},
+      {"ASCII stays", latin1, 'e', "e", false, false},
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps;
+    caps.smacs = "\x1b(0";  // a line-drawing set
+    caps.rev = "\x1b[7m";   // and reverse video
+    complete_caps(caps, c.source, "qqgg");
+    const Glyph& glyph = caps.glyphs[c.code];
+    EXPECT_EQ(std::string(glyph.bytes, glyph.length), c.bytes) << c.name;
+    EXPECT_EQ(glyph.line_drawing, c.line_drawing) << c.name;
+    EXPECT_EQ(glyph.reversed, c.reversed) << c.name;
+  }
+}
+
 }  // namespace
