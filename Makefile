@@ -51,3 +51,6 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)
+
+# The package for a web browser: make web, make serve.
+include web/web.mk
