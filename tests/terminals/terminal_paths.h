@@ -28,12 +28,15 @@ TerminalPath pager_path(int rows);
 // command's output and the command line itself, the cursor below it.
 std::string shell_screen_before(const std::string& command);
 // Those lines as the terminal shows them, from row 1.
-ScreenGrid with_shell_lines(ScreenGrid grid, const std::string& command);
+std::vector<std::string> shell_lines(const std::string& command);
+
+// The bytes `tabs -N` sends: every tab stop cleared, then one every N columns.
+std::string tab_stops_every(int columns);
 
 // A test case's name from its parameters' text: letters and digits, the rest
 // underscores.
 std::string case_name_of(std::string text);
 
-// The screen as a terminal of type `term` shows it: monochrome on one
-// without colours.
+// The screen as a terminal of type `term` shows it: monochrome on the
+// terminals without colours (vt100, vt220).
 ScreenGrid as_shown_on(const std::string& term, const ScreenGrid& screen);
