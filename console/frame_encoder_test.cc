@@ -118,8 +118,8 @@ size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The frame as the terminal must show it: each cell's glyph and colours
-// (blink is not shown), and the cursor.
+// The frame as the terminal must show it: each cell's glyph and colours,
+// blink left out (it is not shown).
 ScreenGrid frame_grid(const Cells& cells) {
   ScreenGrid grid = grid_from_cells(cells.data(), MIN_TEXT_ROWS);
   for (GridCell& cell : grid.cells) cell.attribute &= 0x7F;
