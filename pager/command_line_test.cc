@@ -12,7 +12,7 @@
 namespace {
 SessionOptions pager_with(std::vector<std::string> args) {
   SessionOptions options;
-  options.program = PAGER_BINARY;
+  options.program = PAGER_PATH;
   options.args = std::move(args);
   options.files = {{"--help", "the file named --help\r\n"}, {"first", "the first file\r\n"},
                    {"second", "the second file\r\n"}};

@@ -15,7 +15,7 @@ const std::string FILE_NAME = "text.txt";
 
 SessionOptions pager_options(const std::string& contents, int rows = 25) {
   SessionOptions options;
-  options.program = PAGER_BINARY;
+  options.program = PAGER_PATH;
   options.args = {FILE_NAME};
   options.rows = rows;
   options.files = {{FILE_NAME, contents}};
@@ -158,7 +158,7 @@ TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SessionOptions options;
-    options.program = PAGER_BINARY;
+    options.program = PAGER_PATH;
     options.args = c.args;
     options.with_menu_program = c.with_menu_program;
     ScopedSession run(options);

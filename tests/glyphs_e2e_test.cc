@@ -76,7 +76,7 @@ TEST(Glyphs, NoLetterBecomesAnotherOnAnyLocaleOrTerminal) {
       {{"a terminal whose description has tab moves it may lack", "ansi", "C.UTF-8"}, SPANISH},
   };
   for (const Case& c : cases) {
-    SessionOptions options = on(c.terminal, PAGER_BINARY);
+    SessionOptions options = on(c.terminal, PAGER_PATH);
     options.args = {"text.txt"};
     options.files = {{"text.txt", SPANISH + "\r\n" + TABLE}};
     // Tab stops every four columns, as `tabs -4` leaves them: no move may rely on them.
@@ -108,7 +108,7 @@ TEST(Glyphs, KeysTypedWhileTheTerminalIsAskedAreKeptInOrder) {
 // the form of F3 with a modifier (ESC [ 1 ; 1 R); a real Shift-F3 after it
 // does.
 TEST(Glyphs, ALateAnswerOfTheTerminalIsNoKey) {
-  SessionOptions options = on(Terminal{"C locale, a slow terminal", "xterm-256color", "C", false}, PAGER_BINARY);
+  SessionOptions options = on(Terminal{"C locale, a slow terminal", "xterm-256color", "C", false}, PAGER_PATH);
   options.args = {"text.txt"};
   options.files = {{"text.txt", numbered_lines(1, 60)}};
   ScopedSession s(options);
