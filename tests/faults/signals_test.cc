@@ -241,9 +241,10 @@ TEST_P(SignalWhileBlocked, EndsAtOnceWithTheTerminalRestored) {
     ASSERT_TRUE(await_screen_where(session, shows(25, "... Press Any Key for More")));
     type_bytes(session, std::string(200, ' '));
   }
+  long call = blocked.call;  // clang 14 lets no lambda capture a structured binding
   ProgramTerminal terminal(pid);
   tcflag_t cooked = blocked.raw ? 0 : ECHO | ICANON;
-  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == blocked.call && terminal.cooked_flags() == cooked; }))
+  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == call && terminal.cooked_flags() == cooked; }))
       << "in call " << blocked_call(pid) << ", terminal flags " << terminal.cooked_flags();
   if (signal.number) {
     kill(pid, signal.number);
