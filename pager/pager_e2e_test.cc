@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,66 @@ TEST(PagerEndToEnd, PagesThroughFilesAndHandsOff) {
     EXPECT_EQ(menu_program_args(run.session), SECTION_VECTOR);
     EXPECT_EQ(menu_program_fds(run.session), std::vector<int>{}) << "the file is not inherited";
     EXPECT_EQ(stray_control_codes(output_bytes(run.session)), "");
+  }
+}
+
+// The shipped sample's lines as the pager shows them: CR LF cut, tabs
+// expanded to the next stop of eight.
+Rows sample_rows(const std::string& text) {
+  Rows rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string shown;
+    for (char ch : line) {
+      if (ch == '\t') {
+        shown.append(8 - shown.size() % 8, ' ');
+      } else {
+        shown += ch;
+      }
+    }
+    rows.push_back(shown);
+  }
+  return rows;
+}
+
+bool blank(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
+bool underline(const std::string& row) { return !blank(row) && row.find_first_not_of("-=") == std::string::npos; }
+
+// A page may end only where a paragraph or table does (its last row or the
+// next page's first is blank), and never with a heading whose text follows.
+std::string bad_break(const Rows& rows, size_t next) {
+  if (!blank(rows[next - 1]) && !blank(rows[next])) return "inside a paragraph";
+  size_t last = next - 1;
+  while (last > 0 && blank(rows[last])) --last;
+  if (underline(rows[last]) || (last + 1 < rows.size() && underline(rows[last + 1]))) return "after a heading";
+  return "";
+}
+
+TEST(PagerEndToEnd, ShippedSampleBreaksPagesBetweenParagraphs) {
+  std::ifstream file(SAMPLE_TEXT, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  const Rows rows = sample_rows(text.str());
+  ASSERT_GT(rows.size(), 48u);
+  for (size_t per_page : {24u, 23u})
+    for (size_t next = per_page; next < rows.size(); next += per_page)
+      EXPECT_EQ(bad_break(rows, next), "") << per_page << " lines a page, page ending at line " << next;
+
+  for (int screen_rows : {25}) {
+    SCOPED_TRACE(std::to_string(screen_rows) + " rows");
+    const size_t per_page = static_cast<size_t>(screen_rows) - 1;
+    Running run(pager_options(text.str(), screen_rows));
+    for (size_t first = 0;; first += per_page) {
+      size_t next = std::min(first + per_page, rows.size());
+      Rows page(rows.begin() + static_cast<long>(first), rows.begin() + static_cast<long>(next));
+      bool full = page.size() == per_page;
+      page.push_back(full ? MORE_PROMPT : END_PROMPT);
+      ASSERT_EQ(await_screen(run.session, pager_screen(screen_rows, page)), "") << "line " << first + 1;
+      type_bytes(run.session, " ");
+      if (!full) break;
+    }
+    EXPECT_EQ(exit_code(await_exit(run.session)), 0);
   }
 }
 
