@@ -88,7 +88,8 @@ TEST(ViewerEndToEnd, KeysWithoutACharacterCodeActByTheirScanCodeAtTheMenu) {
     } else {
       type_bytes(s, c.bytes);
     }
-    EXPECT_TRUE(screen_shown(s, c.opens ? form_screen(c.opens, record_texts(data, record_of_key(c.opens)), menu) : menu));
+    ScreenGrid expected = c.opens ? form_screen(c.opens, record_texts(data, record_of_key(c.opens)), menu) : menu;
+    EXPECT_TRUE(screen_shown(s, expected));
     settle(s);
     EXPECT_EQ(bells_rung(s), c.opens ? 1 : 2);
   }
