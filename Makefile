@@ -1,14 +1,18 @@
-# Wraps CMake. `make run` starts the viewer on the shipped data; `make test`
+# Wraps CMake. `make run` starts the demo menu beside the programs; `make test`
 # builds and runs every test, then again under the sanitizers.
 BUILD ?= build
 SANITIZED_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz install clean
+.PHONY: all deps build run test test-plain test-sanitize bench fuzz install deb clean
+
+# CMake's own make runs below this one: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 all: build
 
@@ -19,9 +23,10 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The viewer runs in the folder that holds its data file, as it does in the package.
+# The demo menu, as ardel.exe in build/bin/demo beside the programs, their data
+# and the sample text: every hand-off comes back to it.
 run: build
-	cd $(BUILD)/bin && ./tiempora
+	@$(BUILD)/bin/demo/ardel.exe
 
 test: test-plain test-sanitize
 
@@ -36,18 +41,30 @@ test-sanitize: deps
 
 bench: build
 	@sh tools/deps.sh less
-	$(BUILD)/bin/bench
+	$(BUILD)/bench/bench
 
 fuzz:
 	@sh tools/deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	sh fuzz/run.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
+	sh fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
-# Installs the package as one folder, as DESTDIR$(PREFIX)/share/tiempora, with
-# a launcher in DESTDIR$(PREFIX)/bin.
+# Installs the package as one folder, as DESTDIR$(PREFIX)/lib/tiempora, with
+# the launcher and tiempora-dta in DESTDIR$(PREFIX)/bin and the manual pages.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# A Debian package, in $(DEB_BUILD)/: programs that link the system's
+# libraries, built with Debian's hardening flags, checked by lintian.
+DEB_FLAG = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb:
+	@sh tools/deps.sh lintian
+	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSYSTEM_LIBRARIES=ON \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAG) CPPFLAGS) $$($(DEB_FLAG) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAG) LDFLAGS)" $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS) --target tiempora pager tiempora-dta tiempora_data
+	sh packaging/make-deb.sh $(DEB_BUILD) $(DEB_BUILD)
+	lintian --fail-on error $(DEB_BUILD)/tiempora_*.deb
+
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

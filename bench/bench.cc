@@ -81,13 +81,13 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 std::string run(const Options& options, const std::string& command, const std::string& dir) {
-  std::string bin_dir = fs::canonical("/proc/self/exe").parent_path();
+  std::string bin_dir = BENCH_PROGRAM_DIR;
   std::string pager = bin_dir + "/pager", viewer = bin_dir + "/tiempora";
   std::vector<Peer> peers = {{"pager", pager}, {"less", "/usr/bin/less"}, {"more", "/usr/bin/more"}};
 
   Report report;
   report.text = "# Benchmarks\n\n- Machine: " + machine_description() + "\n- Date: " + today() +
-                "\n- Commands: `make bench` (that is, `sh tools/deps.sh less`, a build, then `build/bin/" + command +
+                "\n- Commands: `make bench` (that is, `sh tools/deps.sh less`, a build, then `build/bench/" + command +
                 "`)\n- Peers: " + version_line("/usr/bin/less") + "; " + version_line("/usr/bin/more") +
                 "\n- Terminal: a pseudo-terminal of 80 × 25, TERM=xterm-256color, LANG=C.UTF-8, decoded by "
                 "libvterm. CPU comes from wait4 of the program, killed at the end of each run; peak memory is its VmHWM read just before.\n"

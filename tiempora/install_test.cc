@@ -30,14 +30,24 @@ class Installed : public testing::Test {
   fs::path prefix;
 };
 
-TEST_F(Installed, PackageFolderAndLauncher) {
-  fs::path package = prefix / "share/tiempora";
-  EXPECT_TRUE(fs::is_regular_file(package / "tiempora"));
+bool is_program(const fs::path& path) {
+  auto status = fs::status(path);
+  return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+// The package folder holds the programs and their data but no menu program:
+// the demo's stays in the build.
+TEST_F(Installed, PackageFolderLauncherToolAndManuals) {
+  fs::path package = prefix / "lib/tiempora";
+  EXPECT_TRUE(is_program(package / "tiempora"));
+  EXPECT_TRUE(is_program(package / "pager"));
   EXPECT_EQ(read_file(package / "tiempora.dta"), read_file(TIEMPORA_DTA_PATH));
-  auto launcher = fs::status(prefix / "bin/tiempora");
-  EXPECT_TRUE(fs::is_regular_file(launcher));
-  EXPECT_NE(launcher.permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_FALSE(fs::exists(package / "ardel.exe"));
+  EXPECT_TRUE(is_program(prefix / "bin/tiempora"));
+  EXPECT_TRUE(is_program(prefix / "bin/tiempora-dta"));
   EXPECT_FALSE(fs::exists(prefix / "bin/pager"));
+  for (const char* page : {"tiempora.1", "tiempora-pager.1", "tiempora-dta.1"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1" / page)) << page;
 }
 
 // The session's folder has neither tiempora.dta nor, here, ardel.exe: the

@@ -1,6 +1,11 @@
 // tiempora-dta: makes, dumps and checks the viewer's data file.
 #include <cstdio>
+#include <cstring>
 
 #include "tiempora/dta_tool.h"
 
-int main(int argc, char** argv) { return dta_tool(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return std::printf("tiempora-dta (tiempora) %s\n", TIEMPORA_VERSION) < 0;
+  return dta_tool(argc, argv, stdout, stderr);
+}

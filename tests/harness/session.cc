@@ -48,6 +48,7 @@ std::string make_folder() {
 // A fresh folder with the fixtures and, when asked, the fake menu program.
 std::string prepare_folder(const SessionOptions& options) {
   std::string dir = make_folder();
+  if (!options.copy_of.empty()) fs::copy(options.copy_of, dir, fs::copy_options::recursive);
   for (const auto& [name, contents] : options.files) {
     fs::path path = fs::path(dir) / name;
     fs::create_directories(path.parent_path());

@@ -22,6 +22,7 @@ struct SessionOptions {
   int rows = 25;
   int cols = 80;
   bool with_menu_program = true;      // false: no ardel.exe in the folder
+  std::string copy_of;                // a folder whose contents are copied in first, links followed
   std::vector<std::pair<std::string, std::string>> files;  // name, contents
   std::vector<std::string> env;       // extra NAME=value entries
 };

@@ -1,0 +1,78 @@
+// The pager's command line: --help and --version answer on standard output
+// without a screen or a hand-off; a file of that name is paged as ./--help;
+// of several files only the first is shown, and standard error says so.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "pager/test_screens.h"
+#include "tests/harness/screen_assert.h"
+
+namespace {
+SessionOptions pager_with(std::vector<std::string> args) {
+  SessionOptions options;
+  options.program = PAGER_BINARY;
+  options.args = std::move(args);
+  options.files = {{"--help", "the file named --help\r\n"}, {"first", "the first file\r\n"},
+                   {"second", "the second file\r\n"}};
+  return options;
+}
+
+int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+TEST(PagerCommandLine, HelpAndVersionPrintAndEnd) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string starts_with;
+  };
+  for (const Case& c : {Case{{"--help"}, "Usage: pager FILE\r\n"}, Case{{"--help", "first"}, "Usage: pager FILE\r\n"},
+                        Case{{"--version"}, "pager (tiempora) " TIEMPORA_VERSION "\r\n"}}) {
+    SCOPED_TRACE(c.args[0]);
+    ScopedSession s(pager_with(c.args));
+    EXPECT_EQ(exit_code(await_exit(s)), 0);
+    const std::string& out = output_bytes(s);
+    EXPECT_EQ(out.substr(0, c.starts_with.size()), c.starts_with);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_TRUE(menu_program_args(s).empty());
+    EXPECT_TRUE(modes_restored(s));
+  }
+}
+
+TEST(PagerCommandLine, HelpTellsKeysFileAndExitStatuses) {
+  ScopedSession s(pager_with({"--help"}));
+  await_exit(s);
+  for (const char* part : {"Keys:", "Escape", "ardel.exe", "./--help", "Exit status"})
+    EXPECT_NE(output_bytes(s).find(part), std::string::npos) << part;
+}
+
+TEST(PagerCommandLine, FilesArePagedFromTheFirstArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  };
+  for (const Case& c : {Case{{"./--help"}, "the file named --help"}, Case{{"first", "second"}, "the first file"},
+                        Case{{"first", "--help"}, "the first file"}}) {
+    SCOPED_TRACE(c.args[0]);
+    ScopedSession s(pager_with(c.args));
+    EXPECT_TRUE(screen_shown(s, pager_screen(25, {c.shown, END_PROMPT})));
+    type_bytes(s, "\r");
+    EXPECT_EQ(menu_program_args(s), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+  }
+}
+
+TEST(PagerCommandLine, MoreThanOneFileIsToldOnStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  for (const Case& c : {Case{{"first"}, ""},
+                        Case{{"first", "second"}, "pager: shows only the first file named; 1 more argument ignored\n"},
+                        Case{{"first", "second", "x"}, "pager: shows only the first file named; 2 more arguments ignored\n"}}) {
+    SCOPED_TRACE(c.args.size());
+    PlainRun run = run_without_terminal(pager_with(c.args));
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "Can't locate screen RAM.\n");
+  }
+}
+}  // namespace
