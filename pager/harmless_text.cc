@@ -1,12 +1,45 @@
 #include "pager/harmless_text.h"
 
-void write_harmless(std::FILE* out, const char* text) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (p[0] == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F) {
-      std::fputc('?', out);
-      ++p;
-    } else {
-      std::fputc(*p < 0x20 || *p == 0x7F ? '?' : *p, out);
-    }
+#include <langinfo.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "console/utf8.h"
+
+namespace {
+void append_escaped(std::string& out, std::string_view bytes) {
+  for (unsigned char b : bytes) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", b);
+    out += escape;
   }
+}
+
+bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+}  // namespace
+
+bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+std::string harmless_text(std::string_view text) {
+  std::string out;
+  if (!locale_is_utf8()) {
+    for (unsigned char b : text)
+      if (std::isprint(b))
+        out += static_cast<char>(b);
+      else
+        append_escaped(out, std::string_view(reinterpret_cast<const char*>(&b), 1));
+    return out;
+  }
+  for (size_t at = 0; at < text.size();) {
+    size_t start = at;
+    char32_t ch = next_utf8(text, at);
+    std::string_view bytes = text.substr(start, at - start);
+    if (ch == NOT_UTF8 || is_control(ch))
+      append_escaped(out, bytes);
+    else
+      out += bytes;
+  }
+  return out;
 }

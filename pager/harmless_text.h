@@ -1,10 +1,16 @@
-// Outside text (a path from the command line) written for a terminal to show,
-// never to obey.
+// Outside text (a path from the command line, a name read from a file) put in
+// a message for a terminal to show, never to obey.
 #pragma once
 
-#include <cstdio>
+#include <string>
+#include <string_view>
 
-// Writes `text` with each control character replaced by '?': the bytes 0 to
-// 31 and 127, and C1 controls written in UTF-8 (C2 80 to C2 9F). All other
-// bytes, UTF-8 letters included, are written as they are.
-void write_harmless(std::FILE* out, const char* text);
+// `text` with every byte that could act on a terminal written as \xHH: under
+// a UTF-8 locale, control characters (C0, DEL and C1, the C1 ones in UTF-8)
+// and bytes that are not UTF-8; under any other locale, every byte the
+// locale does not call printable, so 0x80 to 0x9F never reach an 8-bit
+// terminal. Everything else is itself. NULs are written too, not an end.
+std::string harmless_text(std::string_view text);
+
+// Whether the locale's character set (LC_CTYPE) is UTF-8.
+bool locale_is_utf8();

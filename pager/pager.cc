@@ -1,6 +1,10 @@
 #include "pager/pager.h"
 
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "handoff/handoff.h"
@@ -29,6 +33,17 @@ void start_page() {
   set_text_color(YELLOW);
   clear_screen();
   set_text_position(1, 1);
+}
+
+// The one message the pager has for a file it cannot show, and on standard
+// error the reason, which that message does not give. The path is shown in
+// the locale's character set, never as control codes.
+void report_unreadable(const char* path, int error) {
+  std::setlocale(LC_CTYPE, "");
+  std::string shown = harmless_text(path);
+  std::printf("Can't find file %s\n", shown.c_str());
+  std::fflush(stdout);
+  std::fprintf(stderr, "pager: %s: %s\n", shown.c_str(), std::strerror(error));
 }
 
 // The hand-off with the section vector; `status` is the pager's when it fails.
@@ -66,9 +81,8 @@ int pager_main(int argc, char** argv) {
     return hand_back(2);
   }
   if (!dos_text_open(argv[1])) {
-    std::fputs("Can't find file ", stdout);
-    write_harmless(stdout, argv[1]);
-    std::fputc('\n', stdout);
+    int error = errno;
+    report_unreadable(argv[1], error);
     return hand_back(1);
   }
   locate_screen();

@@ -222,6 +222,7 @@ TEST(PagerEndToEnd, CtrlCEndsAtOnceWithTheTerminalRestored) {
 
 TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
   const std::string no_menu = "pager: can't start the menu program ardel.exe: No such file or directory";
+  const std::string missing = "pager: missing.txt: No such file or directory";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -229,13 +230,14 @@ TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
     Rows screen;
     int status;
   } cases[] = {
-      {"missing file", {"missing.txt"}, true, {"Can't find file missing.txt"}, 0},
-      {"a directory", {"."}, true, {"Can't find file ."}, 0},
+      {"missing file", {"missing.txt"}, true, {"Can't find file missing.txt", missing}, 0},
+      {"a directory", {"."}, true, {"Can't find file .", "pager: .: Is a directory"}, 0},
       {"no argument", {}, true, {"usage: pager FILE"}, 0},
-      {"missing file, no menu", {"missing.txt"}, false, {"Can't find file missing.txt", no_menu}, 1},
-      {"a directory, no menu", {"."}, false, {"Can't find file .", no_menu}, 1},
+      {"missing file, no menu", {"missing.txt"}, false, {"Can't find file missing.txt", missing, no_menu}, 1},
+      {"a directory, no menu", {"."}, false, {"Can't find file .", "pager: .: Is a directory", no_menu}, 1},
       {"no argument, no menu", {}, false, {"usage: pager FILE", no_menu}, 2},
-      {"control bytes in the path", {"a\x1b[2Jb\x07"}, true, {"Can't find file a?[2Jb?"}, 0},
+      {"control bytes in the path", {"a\x1b[2Jb\x07\xc2\x9b"}, true,
+       {"Can't find file a\\x1B[2Jb\\x07\\xC2\\x9B", "pager: a\\x1B[2Jb\\x07\\xC2\\x9B: No such file or directory"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,6 +248,7 @@ TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
     Running run(options);
     EXPECT_EQ(exit_code(await_exit(run.session)), c.status);
     EXPECT_EQ(await_screen(run.session, terminal_screen(25, c.screen)), "");
+    EXPECT_EQ(stray_control_codes(output_bytes(run.session)), "");
     EXPECT_EQ(menu_program_args(run.session), c.with_menu_program ? SECTION_VECTOR : std::vector<std::string>{});
     EXPECT_EQ(terminal_modes_difference(run.session), "");
   }

@@ -174,26 +174,34 @@ TEST_F(Pager, LongLinesGoOnAsTheNextRow) {
   expect_waiting_at(line + "next\n", {std::string(79, 'a'), "cc", "next", END_PROMPT}, "at the End prompt");
 }
 
-TEST_F(Pager, FileThatCannotBeReadIsReportedAndHandsOff) {
-  for (std::string path : {test_dir() + "/missing.txt", test_dir()}) {
+// The message stays the one the package has; the reason follows on standard
+// error.
+TEST_F(Pager, FileThatCannotBeReadIsReportedWithItsReasonAndHandsOff) {
+  struct Case {
+    std::string path;
+    const char* reason;
+  } cases[] = {{test_dir() + "/missing.txt", "No such file or directory"}, {test_dir(), "Is a directory"}};
+  for (const Case& c : cases) {
     restart();
     console_end();  // as in the program, which has not started it yet
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run_pager({path}), 1) << path;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't find file " + path + "\n");
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::StartsWith("pager: can't start"));
-    EXPECT_EQ(exec_args, SECTION_VECTOR) << path;
+    EXPECT_EQ(run_pager({c.path}), 1) << c.path;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't find file " + c.path + "\n");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::StartsWith("pager: " + c.path + ": " + c.reason + "\npager: can't start"));
+    EXPECT_EQ(exec_args, SECTION_VECTOR) << c.path;
     EXPECT_FALSE(console_active()) << "the screen is left alone";
   }
 }
 
-TEST_F(Pager, PathIsShownWithoutItsControlCharacters) {
+TEST_F(Pager, PathIsShownWithItsControlCharactersAsHex) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run_pager({"\x1b]0;title\a\x1b[2J.txt"}), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't find file ?]0;title??[2J.txt\n");
-  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run_pager({"\x1b]0;title\a\x1b[2J\x9b.txt"}), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't find file \\x1B]0;title\\x07\\x1B[2J\\x9B.txt\n");
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              testing::StartsWith("pager: \\x1B]0;title\\x07\\x1B[2J\\x9B.txt: No such file"));
 }
 
 TEST_F(Pager, NoArgumentGivesUsageAndHandsOff) {

@@ -36,12 +36,12 @@ size_t line_length(const english& record, const FormLine& line) {
 std::string line_warning(const FormLayout& layout, const FormLine& line, size_t length) {
   if (length == 0) return {};
   size_t last = layout.text_column + length - 1;
-  if (last <= PANEL_LAST_COLUMN) return {};
+  if (last <= LAST_TEXT_COLUMN) return {};
   std::string where = "warning: screen " + keys_text(layout) + ", row " + std::to_string(line.row) + ": " +
                       line_fields(line) + " runs from column " + std::to_string(layout.text_column) +
                       " to column " + std::to_string(last);
   if (last > SCREEN_COLS) return where + " and wraps onto the next row\n";
-  return where + ", past the panel's interior (columns 5 to 74)\n";
+  return where + ", past column " + std::to_string(LAST_TEXT_COLUMN) + ", the last a text may use in the panel\n";
 }
 
 bool shown(int record, Field field) {

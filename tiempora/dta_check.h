@@ -7,7 +7,9 @@
 
 #include "tiempora/forms.h"
 
-constexpr int PANEL_LAST_COLUMN = 74;  // the interior's right edge
+// The last column a form's text may reach; the build fails on shipped forms
+// that go past it, and check warns of them.
+constexpr int LAST_TEXT_COLUMN = 74;
 
 struct CheckReport {
   std::string text;  // the listing, then a line for each warning and note

@@ -1,7 +1,9 @@
 #include "tiempora/dta_source.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -146,7 +148,6 @@ void parse_field(ParseState& state, std::string_view line, size_t colon) {
 }
 
 void parse_line(ParseState& state, std::string_view line) {
-  if (line.ends_with('\r')) line.remove_suffix(1);
   std::string_view content = trim_left(line);
   if (content.empty() || content.front() == '#') return;
   if (content.starts_with("record ")) return parse_header(state, content.substr(7));
@@ -154,13 +155,15 @@ void parse_line(ParseState& state, std::string_view line) {
   if (colon == content.npos) return fail(state, "expected 'record N: tense', 'formXY: text' or a '#' comment");
   parse_field(state, content, colon);
 }
-void append_field_text(std::string& out, const char* text, size_t length) {
+void append_field_text(std::string& out, const char* text, size_t length, SourceCharacters characters) {
   for (size_t i = 0; i < length; ++i) {
     unsigned char b = text[i];
     bool last = i + 1 == length;
+    bool escaped = b < 32 || b == 127 || b == 255 || (b == ' ' && last) ||
+                   (b > 127 && characters == SourceCharacters::ascii);
     if (b == '\\') {
       out += "\\\\";
-    } else if (b < 32 || b == 127 || b == 255 || (b == ' ' && last)) {
+    } else if (escaped) {
       // Control codes, the no-break space and a trailing blank would be
       // invisible or lost in an editor.
       char escape[8];
@@ -181,14 +184,20 @@ std::vector<SourceError> compile_source(const std::string& source, english table
   if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // a byte order mark
   while (!rest.empty()) {
     ++state.line_number;
-    size_t end = rest.find('\n');
+    // CR LF, LF and a lone CR each end a line.
+    size_t end = rest.find_first_of("\r\n");
     parse_line(state, rest.substr(0, end));
-    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+    if (end == rest.npos) break;
+    rest.remove_prefix(rest.substr(end).starts_with("\r\n") ? end + 2 : end + 1);
   }
+  bool no_record = std::all_of(std::begin(state.record_line), std::end(state.record_line),
+                               [](int line) { return line == 0; });
+  if (state.errors.empty() && no_record)
+    state.errors.push_back({0, "no 'record N: tense' line: a source holds at least one record"});
   return state.errors;
 }
 
-std::string dump_source(const english table[FORM_RECORDS]) {
+std::string dump_source(const english table[FORM_RECORDS], SourceCharacters characters) {
   std::string out;
   for (int r = 0; r < FORM_RECORDS; ++r) {
     if (r > 0) out += '\n';
@@ -199,7 +208,7 @@ std::string dump_source(const english table[FORM_RECORDS]) {
       if (length == 0) continue;
       out += f.name;
       out += length == FIELD_BYTES ? "[72]: " : ": ";
-      append_field_text(out, text, length);
+      append_field_text(out, text, length, characters);
       out += '\n';
     }
   }

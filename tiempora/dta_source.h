@@ -21,10 +21,17 @@ struct SourceError {
 };
 
 // Fills `table` (zeroed first) from `source`. Returns every error found;
-// the table is complete only when there are none.
+// the table is complete only when there are none. A source without any
+// record is an error of line 0, which stands for the whole source. CR LF, LF
+// and a lone CR all end a line. Messages quote the source's bytes as they
+// stand: show them with harmless_text.
 std::vector<SourceError> compile_source(const std::string& source, english table[FORM_RECORDS]);
+
+// utf8: a field's bytes as the UTF-8 of their glyphs; ascii: every byte past
+// ASCII as \xHH, for a terminal whose locale is not UTF-8.
+enum class SourceCharacters { utf8, ascii };
 
 // The source of `table` in canonical form: every record's header, its
 // non-empty fields in order, a blank line between records, no comments.
 // A field's text ends at its NUL; the bytes after it are not written.
-std::string dump_source(const english table[FORM_RECORDS]);
+std::string dump_source(const english table[FORM_RECORDS], SourceCharacters characters = SourceCharacters::utf8);

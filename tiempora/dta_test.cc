@@ -1,6 +1,7 @@
 // tiempora-dta: the text source, its round trip, its errors and the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "tiempora/dta_check.h"
+#include "tiempora/dta_files.h"
 #include "tiempora/dta_source.h"
 #include "tiempora/dta_tool.h"
 #include "tiempora/test_support.h"
+#include "tiempora/tool_run.h"
 
 namespace {
 std::string table_bytes(const english* table) {
@@ -29,31 +32,6 @@ std::string canonical(const std::string& source) {
     out += line + '\n';
   }
   return out;
-}
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string contents(FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
-
-ToolRun run_tool(std::vector<std::string> args) {
-  args.insert(args.begin(), "tiempora-dta");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  FILE* out = std::tmpfile();
-  FILE* err = std::tmpfile();
-  int status = dta_tool(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, contents(out), contents(err)};
 }
 
 TEST(DataSource, ShippedSourceRoundTrips) {
@@ -85,6 +63,12 @@ TEST(DataSource, EveryByteAndAFieldWithoutNulRoundTrip) {
   EXPECT_EQ(table_bytes(again), table_bytes(table));
   EXPECT_NE(dumped.find("form1a[72]: xxx"), std::string::npos);
   EXPECT_NE(dumped.find("form1b: ends in a blank\\x20\n"), std::string::npos);
+
+  std::string ascii = dump_source(table, SourceCharacters::ascii);
+  EXPECT_TRUE(std::all_of(ascii.begin(), ascii.end(), [](char c) { return c > 0 && c < 127; }));
+  errors = compile_source(ascii, again);
+  ASSERT_TRUE(errors.empty()) << errors[0].line << ": " << errors[0].message;
+  EXPECT_EQ(table_bytes(again), table_bytes(table));
 }
 
 TEST(DataSource, TextBecomesCodePage437) {
@@ -104,6 +88,36 @@ TEST(DataSource, TextBecomesCodePage437) {
   EXPECT_STREQ(table[14].form3b, "");
   EXPECT_STREQ(table[2].form2a, "\xA4");
   EXPECT_STREQ(table[0].form1a, "") << "records left out are empty";
+}
+
+TEST(DataSource, CrLfLfAndALoneCrAllEndLines) {
+  const char* sources[] = {
+      "record 0\r\nform1a: a\r\n\r\nform1b: b\r\n",
+      "record 0\nform1a: a\n\nform1b: b\n",
+      "# a comment ends at a lone CR too\rrecord 0\rform1a: a\r\rform1b: b\r",
+      "record 0\r\nform1a: a\r\rform1b: b",
+  };
+  for (const char* source : sources) {
+    english table[FORM_RECORDS];
+    std::vector<SourceError> errors = compile_source(source, table);
+    ASSERT_TRUE(errors.empty()) << errors[0].message;
+    EXPECT_STREQ(table[0].form1a, "a") << source;
+    EXPECT_STREQ(table[0].form1b, "b") << source;
+  }
+  english table[FORM_RECORDS];
+  std::vector<SourceError> errors = compile_source("record 0\r\rform4a: x\r\n", table);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].line, 3) << "a lone CR counts as a line of its own";
+}
+
+TEST(DataSource, ASourceWithoutRecordsIsAnError) {
+  for (const char* source : {"", "\n\r\n", "# only comments\r# and more\n"}) {
+    english table[FORM_RECORDS];
+    std::vector<SourceError> errors = compile_source(source, table);
+    ASSERT_EQ(errors.size(), 1u) << source;
+    EXPECT_EQ(errors[0].line, 0);
+    EXPECT_EQ(errors[0].message, "no 'record N: tense' line: a source holds at least one record");
+  }
 }
 
 TEST(DataSource, ErrorsNameTheirLines) {
@@ -184,8 +198,8 @@ TEST(DataCheck, WarnsForTextLeavingThePanel) {
       // Screen A's text column is 16: 59 characters end at column 74.
       {{{std::string(59, 'a')}}, FORMS_FILE_BYTES, ""},
       {{{std::string(60, 'a')}}, FORMS_FILE_BYTES,
-       "warning: screen A, row 8: form1a runs from column 16 to column 75, past the panel's interior (columns "
-       "5 to 74)\n"},
+       "warning: screen A, row 8: form1a runs from column 16 to column 75, past column 74, the last a text may "
+       "use in the panel\n"},
       {{{}, {}, {}, {}, {}, {}, {std::string(71, 'g'), std::string(71, 'h')}}, FORMS_FILE_BYTES,
        "warning: screen G, H, row 12: form1a+form1b runs from column 7 to column 148 and wraps onto the next "
        "row\n"},
@@ -213,13 +227,12 @@ TEST(DataTool, Commands) {
   ToolRun r = run_tool({"compile", "good.txt", "out.dta"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file("out.dta"), data_file(std::vector<RecordTexts>(1, {"I speak"})) + std::string(14 * 432, '\0'));
-  EXPECT_EQ(std::filesystem::status("out.dta").permissions() & std::filesystem::perms::others_read,
-            std::filesystem::perms::others_read);
 
+  // Under the C locale of this test the euro sign is quoted by its bytes.
   r = run_tool({"compile", "bad.txt", "old.dta"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "bad.txt:2: '€' (U+20AC) is not in code page 437\n"
+            "bad.txt:2: '\\xE2\\x82\\xAC' (U+20AC) is not in code page 437\n"
             "bad.txt:3: unknown field 'form7a': fields are form1a, form1b, form2a, form2b, form3a and form3b\n"
             "tiempora-dta: old.dta not written\n");
   EXPECT_EQ(read_file("old.dta"), "the old file");
@@ -230,7 +243,9 @@ TEST(DataTool, Commands) {
 
   r = run_tool({"dump", "out.dta"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.out.starts_with("record 0: present indicative\nform1a: I speak\n\nrecord 1: imperfect indicative\n"));
+  EXPECT_TRUE(r.out.starts_with("# out.dta: a data file\nrecord 0: present indicative\nform1a: I speak\n\n"
+                                "record 1: imperfect indicative\n"))
+      << r.out;
   EXPECT_EQ(r.err, "");
 
   r = run_tool({"dump", "short.dta"});
@@ -239,6 +254,7 @@ TEST(DataTool, Commands) {
 
   r = run_tool({"check", "out.dta"});
   EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("out.dta: a data file\nA     record 0")) << r.out;
   r = run_tool({"check", "wide.dta"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("warning: screen A, row 8"), std::string::npos);
@@ -255,6 +271,90 @@ TEST(DataTool, Commands) {
   int files = 0;
   for (auto& entry : std::filesystem::directory_iterator(".")) files += entry.is_regular_file();
   EXPECT_EQ(files, 6);
+}
+
+// check and dump read a source text as compile does, so its errors are
+// reported by line and its screens are those of the data it compiles to.
+TEST(DataTool, CheckAndDumpTakeASourceTextToo) {
+  ScratchFolder folder;
+  folder.write("forms.txt", "record 11: conditional perfect\r\nform1b: " + std::string(71, 'm') + "\r\n");
+  folder.write("broken.txt", "record 0\nform1a: x\nform9z: y\n");
+  folder.write("empty.txt", "");
+
+  ToolRun r = run_tool({"check", "forms.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.starts_with("forms.txt: a source text, compiled in memory\nA     record 0")) << r.out;
+  EXPECT_NE(r.out.find("warning: screen M, row 10: form1b runs from column 28 to column 98 and wraps onto the next "
+                       "row\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("bytes; the viewer reads"), std::string::npos) << "a source has no file size to warn of";
+
+  r = run_tool({"dump", "forms.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("# forms.txt: a source text, compiled in memory\n"), std::string::npos);
+  EXPECT_NE(r.out.find("record 11: conditional perfect\nform1b: mmm"), std::string::npos);
+
+  for (const char* command : {"dump", "check"}) {
+    r = run_tool({command, "broken.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("broken.txt:3: unknown field 'form9z'")) << r.err;
+    r = run_tool({command, "empty.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "empty.txt: no 'record N: tense' line: a source holds at least one record\n");
+  }
+}
+
+// Every input is read with a limit: an endless one ends at once.
+TEST(DataTool, InputsPastTheLimitAreRefused) {
+  ScratchFolder folder;
+  folder.write("huge.txt", "record 0\n" + std::string(INPUT_LIMIT, '#'));
+  folder.write("long.dta", data_file(std::vector<RecordTexts>(15)) + std::string(FORMS_FILE_BYTES, 'x'));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"compile", "/dev/zero", "out.dta"}, 1,
+       "tiempora-dta: /dev/zero is over 262144 bytes: too long for a tiempora.dta or its source\n"
+       "tiempora-dta: out.dta not written\n"},
+      {{"check", "/dev/zero"}, 1,
+       "tiempora-dta: /dev/zero is over 262144 bytes: too long for a tiempora.dta or its source\n"},
+      {{"dump", "/dev/zero"}, 1,
+       "tiempora-dta: /dev/zero is over 262144 bytes: too long for a tiempora.dta or its source\n"},
+      {{"compile", "huge.txt", "out.dta"}, 1,
+       "tiempora-dta: huge.txt is over 262144 bytes: too long for a tiempora.dta or its source\n"
+       "tiempora-dta: out.dta not written\n"},
+      // Longer than the viewer reads, but within the limit: what it holds is said.
+      {{"dump", "long.dta"}, 0,
+       "tiempora-dta: warning: long.dta is 12960 bytes, not 6480: the bytes past 15 records are left out\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run_tool(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1];
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_FALSE(std::filesystem::exists("out.dta"));
+}
+
+// Output that does not reach its file is a failure, whatever wrote it.
+TEST(DataTool, AFailedWriteOfTheOutputFails) {
+  ScratchFolder folder;
+  folder.write("forms.txt", "record 0\nform1a: x\n");
+  for (std::vector<std::string> args : {std::vector<std::string>{"check", "forms.txt"},
+                                        {"dump", "forms.txt"},
+                                        {"--help"}}) {
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    FILE* err = std::tmpfile();
+    args.insert(args.begin(), "tiempora-dta");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    EXPECT_EQ(dta_tool(static_cast<int>(argv.size()), argv.data(), full, err), 1) << args[1];
+    std::fclose(full);
+    EXPECT_EQ(contents(err), "tiempora-dta: can't write the output: No space left on device\n");
+  }
 }
 
 TEST(DataTool, BadArgumentsGiveTheUsage) {

@@ -1,5 +1,10 @@
 #include "tiempora/forms.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 english forms[FORM_RECORDS];
@@ -35,11 +40,34 @@ size_t read_records(FILE* file, english table[FORM_RECORDS]) {
   return std::fread(table, 1, FORMS_FILE_BYTES, file);
 }
 
+namespace {
+// Opens tiempora.dta without waiting on it: a FIFO or a device is refused
+// before anything is read, so the viewer goes on at once.
+int open_forms_file(LoadResult& failure) {
+  int fd = open(FORMS_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    failure = errno == ENOENT ? LoadResult::missing : LoadResult::unreadable;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    failure = LoadResult::unreadable;
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
+
 LoadResult load_forms() {
-  FILE* fptr = std::fopen(FORMS_FILE, "rbe");
+  std::memset(forms, 0, sizeof forms);
+  LoadResult failure;
+  int fd = open_forms_file(failure);
+  if (fd < 0) return failure;
+  FILE* fptr = fdopen(fd, "rb");
   if (!fptr) {
-    std::memset(forms, 0, sizeof forms);
-    return LoadResult::missing;
+    close(fd);
+    return LoadResult::unreadable;
   }
   read_records(fptr, forms);
   bool failed = std::ferror(fptr);

@@ -43,6 +43,9 @@ size_t field_length(const char (&field)[FIELD_BYTES]);
 // Returns the number of bytes read; a short file fills only what it holds.
 size_t read_records(FILE* file, english table[FORM_RECORDS]);
 
+// missing: there is no such file; unreadable: it exists but is no regular
+// file (a directory, a FIFO, a device) or cannot be opened or read.
 enum class LoadResult { loaded, missing, unreadable };
-// Fills `forms` from tiempora.dta in the current directory.
+// Fills `forms` from tiempora.dta in the current directory; on failure
+// `forms` is left empty.
 LoadResult load_forms();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 const std::string TO_MENU = "\r\r";
 
 ScreenGrid with_warning(ScreenGrid grid, const char* warning) {
-  if (warning) put_utf8(grid, 27, 25, warning, WARNING_COLOURS);
+  if (warning) put_utf8(grid, 27, 1, warning, WARNING_COLOURS);
   return grid;
 }
 
@@ -29,7 +30,7 @@ std::vector<RecordTexts> fifteen_records_then(const RecordTexts& extra) {
   return records;
 }
 
-enum class Kind { file, missing, directory };
+enum class Kind { file, missing, directory, fifo, device, dangling_link };
 
 struct Case {
   const char* what;
@@ -61,17 +62,43 @@ TEST(FormsFile, WhatEachFileShows) {
        {"bell\x07 escape\x1b[2J cr\r"}, nullptr},
       {"a missing file leaves every field empty", Kind::missing, "", 'A', {}, "Can't find file tiempora.dta"},
       {"a directory cannot be read", Kind::directory, "", 'A', {}, "Can't read file tiempora.dta"},
+      {"a FIFO is not waited on", Kind::fifo, "", 'A', {}, "Can't read file tiempora.dta"},
+      {"a device is no data file", Kind::device, "", 'A', {}, "Can't read file tiempora.dta"},
+      {"a link to nothing finds no file", Kind::dangling_link, "", 'A', {}, "Can't find file tiempora.dta"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
     if (c.kind == Kind::file) folder.write("tiempora.dta", c.bytes);
-    if (c.kind == Kind::directory) mkdir((folder.path + "/tiempora.dta").c_str(), 0755);
+    if (c.kind == Kind::directory) mkdir("tiempora.dta", 0755);
+    if (c.kind == Kind::fifo) mkfifo("tiempora.dta", 0644);
+    if (c.kind == Kind::device) symlink("/dev/zero", "tiempora.dta");
+    if (c.kind == Kind::dangling_link) symlink("gone.dta", "tiempora.dta");
+    alarm(10);  // a viewer that waits on the FIFO fails here instead of hanging the suite
     run_viewer(TO_MENU + c.key, Exec::replaces);
+    alarm(0);
     EXPECT_EQ(describe_differences(form_screen(c.key, c.shown, with_warning(menu_screen(), c.warning)),
                                    current_grid()),
               "");
     EXPECT_EQ(headless_bells(), 0);
+  }
+}
+
+// Only a user who is not root can be refused a file.
+TEST(FormsFile, AFileThatCannotBeOpenedIsUnreadableNotMissing) {
+  struct Case {
+    mode_t mode;
+    LoadResult result;
+  } cases[] = {{0644, LoadResult::loaded}, {0000, LoadResult::unreadable}};
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    chmod(".", 0755);
+    folder.write("tiempora.dta", data_file({RECORD_0}));
+    chmod("tiempora.dta", c.mode);
+    std::string why_not;
+    int result = as_user_not_root([] { return static_cast<int>(load_forms()); }, why_not);
+    if (result < 0) GTEST_SKIP() << why_not;
+    EXPECT_EQ(result, static_cast<int>(c.result)) << "mode " << std::oct << c.mode;
   }
 }
 

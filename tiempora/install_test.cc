@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/harness/screen_assert.h"
@@ -48,6 +49,31 @@ TEST_F(Installed, PackageFolderLauncherToolAndManuals) {
   EXPECT_FALSE(fs::exists(prefix / "bin/pager"));
   for (const char* page : {"tiempora.1", "tiempora-pager.1", "tiempora-dta.1"})
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1" / page)) << page;
+}
+
+// The README's steps for changing an installed package's forms, run as
+// written, with the staged folder in place of /usr/local.
+TEST_F(Installed, TheFormsOfTheInstalledPackageCanBeChanged) {
+  std::string tool = "'" + (prefix / "bin/tiempora-dta").string() + "'";
+  std::string data = "'" + (prefix / "lib/tiempora/tiempora.dta").string() + "'";
+  std::string forms = "'" + (destdir / "my-forms.txt").string() + "'";
+  auto run = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); };
+
+  ASSERT_EQ(std::system((tool + " dump " + data + " > " + forms).c_str()), 0);
+  std::string text = read_file((destdir / "my-forms.txt").string());
+  const std::string future = "record 3: future\nform1a: ";
+  size_t at = text.find(future);
+  ASSERT_NE(at, std::string::npos) << text;
+  at += future.size();
+  text.replace(at, text.find('\n', at) - at, "we are changed");
+  std::ofstream(destdir / "my-forms.txt", std::ios::binary) << text;
+  EXPECT_EQ(run(tool + " check " + forms), 0);
+  ASSERT_EQ(run(tool + " compile " + forms + " " + data), 0);
+
+  EXPECT_EQ(record_texts(read_file((prefix / "lib/tiempora/tiempora.dta").string()), 3)[0], "we are changed");
+  EXPECT_EQ(fs::status(prefix / "lib/tiempora/tiempora.dta").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
+      << "the installed file keeps its mode";
 }
 
 // The session's folder has neither tiempora.dta nor, here, ardel.exe: the

@@ -43,13 +43,13 @@ constexpr long WARNING_BACKGROUND = 1;  // blue, the screen's own
 
 int upper_case(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
 
-// Says on the free row 25 why the forms are empty, centred so that it never
-// reaches column 80 (which would scroll the last row).
+// Says why the forms are empty on row 1, which no screen uses and every
+// terminal has, whatever its height; centred on the panel.
 void report_load(LoadResult result, int texco, long bkgd2) {
   if (result == LoadResult::loaded) return;
   textcolor(WARNING_FOREGROUND);
   textbackground(WARNING_BACKGROUND);
-  gotoxy(27, 25);
+  gotoxy(27, 1);
   cprintf(result == LoadResult::missing ? "Can't find file tiempora.dta" : "Can't read file tiempora.dta");
   textcolor(texco);
   textbackground(bkgd2);

@@ -76,3 +76,9 @@ ScreenGrid current_grid();
 
 // A file's bytes; empty when it cannot be read.
 std::string read_file(const std::string& path);
+
+// Runs `body` in a child process that is not root: under root the child
+// first drops to an unprivileged user and group (no account is needed for
+// that). Returns body's result (0 to 127; 128 + the signal when the child
+// dies by one), or -1 with `why_not` set when no such child can be had.
+int as_user_not_root(int (*body)(), std::string& why_not);

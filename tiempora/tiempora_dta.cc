@@ -1,10 +1,12 @@
 // tiempora-dta: makes, dumps and checks the viewer's data file.
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
 #include "tiempora/dta_tool.h"
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // messages quote input in the locale's character set
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     return std::printf("tiempora-dta (tiempora) %s\n", TIEMPORA_VERSION) < 0;
   return dta_tool(argc, argv, stdout, stderr);

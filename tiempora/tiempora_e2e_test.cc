@@ -1,6 +1,7 @@
 // The real viewer in a pseudo-terminal, on the shipped tiempora.dta: its main
 // path, every way out, and a run without a terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -128,6 +129,23 @@ TEST(ViewerEndToEnd, WithoutTheMenuProgramItEndsWithStatus0AndSaysWhy) {
     EXPECT_EQ(output.find('\x1b', line), std::string::npos) << "the line comes after the terminal is restored";
     EXPECT_TRUE(menu_program_args(s).empty());
   }
+}
+
+// Nothing writes to the FIFO: a viewer that opened it to read would wait
+// for ever.
+TEST(ViewerEndToEnd, AFifoAsTheDataFileIsNotWaitedOn) {
+  SessionOptions options = viewer();
+  options.files.clear();
+  ScopedSession s(options);
+  ASSERT_EQ(mkfifo((session_dir(s) + "/tiempora.dta").c_str(), 0644), 0);
+  ASSERT_TRUE(screen_shown(s, intro_1_screen()));
+  type_bytes(s, "\r\rd");
+  ScreenGrid menu = menu_screen();
+  put_utf8(menu, 27, 1, "Can't read file tiempora.dta", WARNING_COLOURS);
+  ASSERT_TRUE(screen_shown(s, form_screen('D', {}, menu)));
+  type_bytes(s, "\r\x1b");
+  EXPECT_EQ(menu_program_args(s), PLAIN);
+  EXPECT_TRUE(modes_restored(s));
 }
 
 TEST(ViewerEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatus1) {
