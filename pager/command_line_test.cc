@@ -1,8 +1,7 @@
-// The pager's command line: --help and --version answer on standard output
-// without a screen or a hand-off; a file of that name is paged as ./--help;
-// of several files only the first is shown, and standard error says so.
+// The pager's command line: its usage, a file named --help paged as
+// ./--help, and of several files only the first shown, as standard error
+// says. (--help and --version of both programs: tiempora/command_line_test.)
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <string>
 
@@ -17,26 +16,6 @@ SessionOptions pager_with(std::vector<std::string> args) {
   options.files = {{"--help", "the file named --help\r\n"}, {"first", "the first file\r\n"},
                    {"second", "the second file\r\n"}};
   return options;
-}
-
-int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-TEST(PagerCommandLine, HelpAndVersionPrintAndEnd) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string starts_with;
-  };
-  for (const Case& c : {Case{{"--help"}, "Usage: pager FILE\r\n"}, Case{{"--help", "first"}, "Usage: pager FILE\r\n"},
-                        Case{{"--version"}, "pager (tiempora) " TIEMPORA_VERSION "\r\n"}}) {
-    SCOPED_TRACE(c.args[0]);
-    ScopedSession s(pager_with(c.args));
-    EXPECT_EQ(exit_code(await_exit(s)), 0);
-    const std::string& out = output_bytes(s);
-    EXPECT_EQ(out.substr(0, c.starts_with.size()), c.starts_with);
-    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
-    EXPECT_TRUE(menu_program_args(s).empty());
-    EXPECT_TRUE(modes_restored(s));
-  }
 }
 
 TEST(PagerCommandLine, HelpTellsKeysFileAndExitStatuses) {

@@ -1,6 +1,6 @@
-// The viewer's and the data tool's command lines: --help and --version answer
-// on standard output without a screen or a hand-off; anything else changes
-// nothing.
+// The programs' and the data tool's command lines: --help and --version
+// answer on standard output without a screen or a hand-off; any other
+// argument changes nothing in the viewer.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,26 +10,31 @@
 #include "tiempora/test_support.h"
 
 namespace {
-SessionOptions viewer_with(std::vector<std::string> args) {
+SessionOptions run_of(const char* program, std::vector<std::string> args) {
   SessionOptions options;
-  options.program = TIEMPORA_PATH;
+  options.program = program;
   options.args = std::move(args);
   return options;
 }
 
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-// In a terminal: only the text comes out (the terminal turns each newline
-// into CR LF), nothing that draws, and ardel.exe is never started.
-TEST(ViewerCommandLine, HelpAndVersionPrintAndEnd) {
+// Both programs, in a terminal: only the text comes out (the terminal turns
+// each newline into CR LF), nothing that draws, and ardel.exe is never
+// started. The pager answers --help with a file named after it too.
+TEST(CommandLine, HelpAndVersionPrintAndEnd) {
   struct Case {
-    const char* arg;
+    const char* program;
+    std::vector<std::string> args;
     std::string starts_with;
   };
-  for (const Case& c : {Case{"--help", "Usage: tiempora [--help | --version]\r\n"},
-                        Case{"--version", "tiempora " TIEMPORA_VERSION "\r\n"}}) {
-    SCOPED_TRACE(c.arg);
-    ScopedSession s(viewer_with({c.arg}));
+  for (const Case& c : {Case{TIEMPORA_PATH, {"--help"}, "Usage: tiempora [--help | --version]\r\n"},
+                        Case{TIEMPORA_PATH, {"--version"}, "tiempora " TIEMPORA_VERSION "\r\n"},
+                        Case{PAGER_PATH, {"--help"}, "Usage: pager FILE\r\n"},
+                        Case{PAGER_PATH, {"--help", "sample.txt"}, "Usage: pager FILE\r\n"},
+                        Case{PAGER_PATH, {"--version"}, "pager (tiempora) " TIEMPORA_VERSION "\r\n"}}) {
+    SCOPED_TRACE(c.starts_with);
+    ScopedSession s(run_of(c.program, c.args));
     EXPECT_EQ(exit_code(await_exit(s)), 0);
     const std::string& out = output_bytes(s);
     EXPECT_EQ(out.substr(0, c.starts_with.size()), c.starts_with);
@@ -40,7 +45,7 @@ TEST(ViewerCommandLine, HelpAndVersionPrintAndEnd) {
 }
 
 TEST(ViewerCommandLine, HelpTellsKeysFileAndExitStatuses) {
-  ScopedSession s(viewer_with({"--help"}));
+  ScopedSession s(run_of(TIEMPORA_PATH, {"--help"}));
   await_exit(s);
   for (const char* part : {"Keys:", "tiempora.dta", "ardel.exe", "Exit status"})
     EXPECT_NE(output_bytes(s).find(part), std::string::npos) << part;
@@ -50,16 +55,13 @@ TEST(ViewerCommandLine, OtherArgumentsAreIgnored) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-h"}, {"--helper"}, {"data", "--help"}, {"--Version"}}) {
     SCOPED_TRACE(args[0]);
-    ScopedSession s(viewer_with(args));
+    ScopedSession s(run_of(TIEMPORA_PATH, args));
     EXPECT_TRUE(screen_shown(s, intro_1_screen()));
   }
 }
 
 TEST(DataToolCommandLine, Version) {
-  SessionOptions options;
-  options.program = TIEMPORA_DTA_TOOL;
-  options.args = {"--version"};
-  PlainRun run = run_without_terminal(options);
+  PlainRun run = run_without_terminal(run_of(TIEMPORA_DTA_TOOL, {"--version"}));
   EXPECT_EQ(exit_code(run.status), 0);
   EXPECT_EQ(run.out, "tiempora-dta (tiempora) " TIEMPORA_VERSION "\n");
   EXPECT_EQ(run.err, "");
