@@ -29,8 +29,12 @@ const Case CASES[] = {
     {"cr\r lf\n tab\t del\x7f", "cr\\x0D lf\\x0A tab\\x09 del\\x7F", "cr\\x0D lf\\x0A tab\\x09 del\\x7F"},
     {"nul\0in the middle"s, "nul\\x00in the middle", "nul\\x00in the middle"},
     // C1 controls, raw and in UTF-8.
-    {"raw \x9b" "2J \x90", "raw \\x9B2J \\x90", "raw \\x9B2J \\x90"},
-    {"utf8 \xc2\x9b" "2J \xc2\x85", "utf8 \\xC2\\x9B2J \\xC2\\x85", "utf8 \\xC2\\x9B2J \\xC2\\x85"},
+    {"raw \x9b"
+     "2J \x90",
+     "raw \\x9B2J \\x90", "raw \\x9B2J \\x90"},
+    {"utf8 \xc2\x9b"
+     "2J \xc2\x85",
+     "utf8 \\xC2\\x9B2J \\xC2\\x85", "utf8 \\xC2\\x9B2J \\xC2\\x85"},
     // Letters and signs: themselves where the locale has them.
     {"a\xc3\xb1o \xc2\xbf \xe2\x82\xac", "a\xc3\xb1o \xc2\xbf \xe2\x82\xac", "a\\xC3\\xB1o \\xC2\\xBF \\xE2\\x82\\xAC"},
     // Not UTF-8: a lone lead byte, a Latin-1 byte, a surrogate, overlong.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 ssize_t read_retrying(int fd, char* buffer, size_t size) {
@@ -60,8 +61,7 @@ std::string find_target(const char* out, const char* source, Target& target) {
   if (stat(source, &from) == 0 && from.st_dev == target.status.st_dev && from.st_ino == target.status.st_ino)
     return std::string("it is the source ") + source + " itself";
   // Root may write any file, so the mode's write bits are asked too.
-  if ((target.status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, out, W_OK, AT_EACCESS) != 0)
-    return "it is read-only";
+  if ((target.status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, out, W_OK, AT_EACCESS) != 0) return "it is read-only";
   if (S_ISLNK(link.st_mode)) {
     char* resolved = realpath(out, nullptr);
     if (!resolved) return std::strerror(errno);
@@ -69,12 +69,6 @@ std::string find_target(const char* out, const char* source, Target& target) {
     std::free(resolved);
   }
   return "";
-}
-
-std::string folder_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The new file's mode and owner: the old file's, or the umask's for a new one.
@@ -108,7 +102,8 @@ std::string write_and_rename(const Target& target, std::string_view bytes) {
 }
 
 std::string sync_folder(const std::string& path) {
-  int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string folder = std::filesystem::path(path).parent_path();
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   std::string error = fsync(fd) == 0 ? "" : std::strerror(errno);
   close(fd);
@@ -149,11 +144,12 @@ ReadStatus read_limited(const char* path, size_t limit, std::string& bytes, int&
 
 std::string replace_file(const char* out, const char* source, std::string_view bytes) {
   Target target;
-  std::string refusal = find_target(out, source, target);
-  if (!refusal.empty()) return refusal;
-  HeldSignals held;
-  std::string error = write_and_rename(target, bytes);
-  if (!error.empty()) return error;
+  std::string error = find_target(out, source, target);
+  if (error.empty()) {
+    HeldSignals held;
+    error = write_and_rename(target, bytes);
+  }
+  if (!error.empty()) return error + "; nothing written";
   error = sync_folder(target.path);
   return error.empty() ? "" : "written, but its folder could not be synced: " + error;
 }

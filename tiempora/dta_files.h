@@ -20,6 +20,7 @@ ReadStatus read_limited(const char* path, size_t limit, std::string& bytes, int&
 // owner and group where the process may set them; through a symbolic link
 // the file it points to is replaced and the link kept. Refused, with nothing
 // written, when OUT is `source` by any name, is not a regular file, links to
-// nothing or is read-only. Returns empty when done, otherwise the reason; on
-// failure the old file is as it was and no temporary file is left.
+// nothing or is read-only. Returns empty when done, otherwise what went wrong
+// and whether the file was written; when it was not, the old file is as it
+// was and no temporary file is left.
 std::string replace_file(const char* out, const char* source, std::string_view bytes);

@@ -44,19 +44,21 @@ bool is_compiled(const std::string& path) {
 struct Case {
   const char* what;
   bool needs_root;
-  void (*make)();  // what stands at the names before the compile
+  bool (*make)();  // what stands at the names before the compile; false when it cannot be made
   const char* out;
   const char* refusal;  // why it is refused; null when it is replaced
   const char* changed;  // the file that must then hold the compiled forms
   void (*check)();      // what else must hold afterwards
 };
 
-void write(const char* name, const std::string& bytes, mode_t mode = 0644) {
+bool write(const char* name, const std::string& bytes, mode_t mode = 0644) {
   std::FILE* f = std::fopen(name, "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  chmod(name, mode);
+  if (!f) return false;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written && chmod(name, mode) == 0;
 }
+
+bool nothing() { return true; }
 
 mode_t mode_of(const char* name) {
   struct stat st;
@@ -64,36 +66,31 @@ mode_t mode_of(const char* name) {
 }
 
 const Case CASES[] = {
-    {"a new file takes the umask's mode", false, [] {}, "out.dta", nullptr, "out.dta",
+    {"a new file takes the umask's mode", false, nothing, "out.dta", nullptr, "out.dta",
      [] { EXPECT_EQ(mode_of("out.dta") & 07777, 0644u); }},
-    {"the source by another name", false, [] {}, "./forms.txt", "it is the source forms.txt itself", nullptr, nullptr},
-    {"the source by a hard link", false, [] { link("forms.txt", "hard.txt"); }, "hard.txt", "it is the source forms.txt itself", nullptr, nullptr},
-    {"the source by a symbolic link", false, [] { symlink("forms.txt", "link.txt"); }, "link.txt", "it is the source forms.txt itself", nullptr,
+    {"the source by another name", false, nothing, "./forms.txt", "it is the source forms.txt itself", nullptr,
      nullptr},
+    {"the source by a hard link", false, [] { return link("forms.txt", "hard.txt") == 0; }, "hard.txt",
+     "it is the source forms.txt itself", nullptr, nullptr},
+    {"the source by a symbolic link", false, [] { return symlink("forms.txt", "link.txt") == 0; }, "link.txt",
+     "it is the source forms.txt itself", nullptr, nullptr},
     {"through a link the target is replaced and the link kept", false,
-     [] {
-       write("old.dta", OLD);
-       symlink("old.dta", "link.dta");
-     },
-     "link.dta", nullptr, "old.dta", [] { EXPECT_TRUE(S_ISLNK(mode_of("link.dta"))); }},
-    {"a link to nothing", false, [] { symlink("gone.dta", "link.dta"); }, "link.dta", "it is a symbolic link to a file that does not exist", nullptr,
-     [] { EXPECT_FALSE(fs::exists("gone.dta")); }},
-    {"a FIFO", false, [] { mkfifo("out.dta", 0644); }, "out.dta", "it is a FIFO, not a regular file", nullptr,
-     [] { EXPECT_TRUE(S_ISFIFO(mode_of("out.dta"))); }},
-    {"a character device", true, [] { mknod("out.dta", S_IFCHR | 0666, makedev(1, 3)); }, "out.dta", "it is a character device, not a regular file", nullptr,
-     [] { EXPECT_TRUE(S_ISCHR(mode_of("out.dta"))); }},
-    {"a directory", false, [] { mkdir("out.dta", 0755); }, "out.dta", "it is a directory, not a regular file", nullptr,
-     [] { EXPECT_TRUE(S_ISDIR(mode_of("out.dta"))); }},
-    {"a read-only file", false, [] { write("old.dta", OLD, 0444); }, "old.dta", "it is read-only", nullptr,
+     [] { return write("old.dta", OLD) && symlink("old.dta", "link.dta") == 0; }, "link.dta", nullptr, "old.dta",
+     [] { EXPECT_TRUE(S_ISLNK(mode_of("link.dta"))); }},
+    {"a link to nothing", false, [] { return symlink("gone.dta", "link.dta") == 0; }, "link.dta",
+     "it is a symbolic link to a file that does not exist", nullptr, [] { EXPECT_FALSE(fs::exists("gone.dta")); }},
+    {"a FIFO", false, [] { return mkfifo("out.dta", 0644) == 0; }, "out.dta", "it is a FIFO, not a regular file",
+     nullptr, [] { EXPECT_TRUE(S_ISFIFO(mode_of("out.dta"))); }},
+    {"a character device", true, [] { return mknod("out.dta", S_IFCHR | 0666, makedev(1, 3)) == 0; }, "out.dta",
+     "it is a character device, not a regular file", nullptr, [] { EXPECT_TRUE(S_ISCHR(mode_of("out.dta"))); }},
+    {"a directory", false, [] { return mkdir("out.dta", 0755) == 0; }, "out.dta",
+     "it is a directory, not a regular file", nullptr, [] { EXPECT_TRUE(S_ISDIR(mode_of("out.dta"))); }},
+    {"a read-only file", false, [] { return write("old.dta", OLD, 0444); }, "old.dta", "it is read-only", nullptr,
      [] { EXPECT_EQ(read_file("old.dta"), OLD); }},
-    {"the mode is kept", false, [] { write("old.dta", OLD, 0600); }, "old.dta", nullptr, "old.dta",
+    {"the mode is kept", false, [] { return write("old.dta", OLD, 0600); }, "old.dta", nullptr, "old.dta",
      [] { EXPECT_EQ(mode_of("old.dta") & 07777, 0600u); }},
     {"the owner and group are kept", true,
-     [] {
-       write("old.dta", OLD, 0640);
-       chown("old.dta", 1234, 5678);
-     },
-     "old.dta", nullptr, "old.dta",
+     [] { return write("old.dta", OLD, 0640) && chown("old.dta", 1234, 5678) == 0; }, "old.dta", nullptr, "old.dta",
      [] {
        struct stat st;
        ASSERT_EQ(stat("old.dta", &st), 0);
@@ -113,7 +110,12 @@ TEST(CompileOut, EachKindOfOutIsReplacedOrLeftAlone) {
     }
     ScratchFolder folder;
     folder.write("forms.txt", SOURCE);
-    c.make();
+    if (!c.make()) {
+      // Root in a container may lack the right to make devices or give files away.
+      ASSERT_TRUE(c.needs_root) << std::strerror(errno);
+      std::printf("skipped \"%s\": cannot make it here: %s\n", c.what, std::strerror(errno));
+      continue;
+    }
     std::vector<std::string> before;
     for (const auto& entry : fs::directory_iterator(".")) before.push_back(entry.path().filename());
 

@@ -59,12 +59,16 @@ std::string control_codes(const std::string& output, bool utf8) {
   return found;
 }
 
-const std::string HOSTILE_NAME = "\x1b]0;owned\x07\x9b" "2J.txt";
+const std::string HOSTILE_NAME =
+    "\x1b]0;owned\x07\x9b"
+    "2J.txt";
 const std::string HOSTILE_SOURCE =
     "record \x1b]0;title\x07: x\n"
-    "record 0: \x1b[2J\xc2\x9b" "2J\n"
+    "record 0: \x1b[2J\xc2\x9b"
+    "2J\n"
     "record 1\n"
-    "form\x9b" "1a: x\n"
+    "form\x9b"
+    "1a: x\n"
     "form1b: \xc2\x85 next line\n"
     "form2a: a\0b\0c and the rest\n"s
     "form2b: \xff\xfe\n";
@@ -73,8 +77,11 @@ TEST(DataToolProgram, NoHostileByteReachesTheTerminal) {
   ScratchFolder folder;
   folder.write(HOSTILE_NAME, HOSTILE_SOURCE);
   const std::vector<std::vector<std::string>> commands = {
-      {"compile", HOSTILE_NAME, "out.dta"}, {"check", HOSTILE_NAME}, {"dump", HOSTILE_NAME},
-      {"check", "missing\x1b[2J"},          {"compile", HOSTILE_NAME, HOSTILE_NAME},
+      {"compile", HOSTILE_NAME, "out.dta"},
+      {"check", HOSTILE_NAME},
+      {"dump", HOSTILE_NAME},
+      {"check", "missing\x1b[2J"},
+      {"compile", HOSTILE_NAME, HOSTILE_NAME},
   };
   for (const char* lang : {"C.UTF-8", "C"}) {
     for (std::vector<std::string> args : commands) {
@@ -87,8 +94,7 @@ TEST(DataToolProgram, NoHostileByteReachesTheTerminal) {
     }
   }
   ProgramRun run = run_program({TIEMPORA_DTA_TOOL, "compile", HOSTILE_NAME, "out.dta"}, "C.UTF-8");
-  EXPECT_NE(run.output.find("\\x1B]0;owned\\x07\\x9B2J.txt:1: unknown record '\\x1B]0;title\\x07'"),
-            std::string::npos)
+  EXPECT_NE(run.output.find("\\x1B]0;owned\\x07\\x9B2J.txt:1: unknown record '\\x1B]0;title\\x07'"), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("not '\\x1B[2J\\xC2\\x9B2J'"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("unknown field 'form\\x9B1a'"), std::string::npos) << run.output;
@@ -100,9 +106,9 @@ TEST(DataToolProgram, NoHostileByteReachesTheTerminal) {
 
 // The build's own step, run on copies of the shipped forms.
 ProgramRun build_step(const std::string& source) {
-  return run_program({CMAKE_COMMAND, "-DTOOL=" TIEMPORA_DTA_TOOL, "-DSOURCE=" + source, "-DOUT=out.dta", "-P",
-                      COMPILE_FORMS},
-                     "C.UTF-8");
+  return run_program(
+      {CMAKE_COMMAND, "-DTOOL=" TIEMPORA_DTA_TOOL, "-DSOURCE=" + source, "-DOUT=out.dta", "-P", COMPILE_FORMS},
+      "C.UTF-8");
 }
 
 TEST(DataToolProgram, TheBuildFailsOnFormsThatLeaveThePanel) {

@@ -165,7 +165,8 @@ void append_field_text(std::string& out, const char* text, size_t length, Source
       out += "\\\\";
     } else if (escaped) {
       // Control codes, the no-break space and a trailing blank would be
-      // invisible or lost in an editor.
+      // invisible or lost in an editor; past ASCII, the bytes of glyphs could
+      // act on a terminal that does not decode UTF-8.
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02X", b);
       out += escape;

@@ -1,5 +1,6 @@
 #include "tiempora/dta_tool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -29,8 +30,11 @@ void say(FILE* stream, const std::string& line) {
   std::fwrite(shown.data(), 1, shown.size(), stream);
 }
 
+// A line on standard error: an error or a warning.
+void note(FILE* err, const std::string& line) { say(err, "tiempora-dta: " + line); }
+
 int fail(FILE* err, const std::string& line) {
-  say(err, "tiempora-dta: " + line);
+  note(err, line);
   return FAILED;
 }
 
@@ -47,11 +51,11 @@ bool read_input(const char* path, std::string& bytes, FILE* err) {
     case ReadStatus::read:
       return true;
     case ReadStatus::too_long:
-      fail(err, std::string(path) + " is over " + std::to_string(INPUT_LIMIT) +
+      note(err, std::string(path) + " is over " + std::to_string(INPUT_LIMIT) +
                     " bytes: too long for a tiempora.dta or its source");
       return false;
     case ReadStatus::failed:
-      fail(err, std::string("can't read ") + path + ": " + std::strerror(error));
+      note(err, std::string("can't read ") + path + ": " + std::strerror(error));
       return false;
   }
   return false;
@@ -71,8 +75,7 @@ int compile(const char* source_path, const char* out, FILE* err) {
   if (!compile_text(source_path, source, table, err)) return fail(err, std::string(out) + " not written");
   std::string_view bytes(reinterpret_cast<const char*>(table), FORMS_FILE_BYTES);
   std::string error = replace_file(out, source_path, bytes);
-  if (error.empty()) return DONE;
-  return fail(err, std::string("can't write ") + out + ": " + error + (error.starts_with("written") ? "" : "; nothing written"));
+  return error.empty() ? DONE : fail(err, std::string("can't write ") + out + ": " + error);
 }
 
 // What check and dump read: a data file as the viewer reads it, or a source
@@ -105,7 +108,7 @@ std::string what_was_read(const char* path, const Forms& forms) {
 // after a field's NUL.
 void warn_of_losses(const char* path, const Forms& forms, FILE* err) {
   if (forms.file_bytes != FORMS_FILE_BYTES)
-    fail(err, "warning: " + std::string(path) + " is " + std::to_string(forms.file_bytes) + " bytes, not " +
+    note(err, "warning: " + std::string(path) + " is " + std::to_string(forms.file_bytes) + " bytes, not " +
                   std::to_string(FORMS_FILE_BYTES) + ": " +
                   (forms.file_bytes < FORMS_FILE_BYTES ? "what it lacks dumps as empty"
                                                        : "the bytes past 15 records are left out"));
@@ -114,7 +117,7 @@ void warn_of_losses(const char* path, const Forms& forms, FILE* err) {
       const char(&text)[FIELD_BYTES] = forms.table[r].*f.field;
       for (size_t i = field_length(text); i < FIELD_BYTES; ++i)
         if (text[i]) {
-          fail(err, "warning: record " + std::to_string(r) + " " + f.name + ": the bytes after its NUL are left out");
+          note(err, "warning: record " + std::to_string(r) + " " + f.name + ": the bytes after its NUL are left out");
           break;
         }
     }

@@ -72,5 +72,7 @@ LoadResult load_forms() {
   read_records(fptr, forms);
   bool failed = std::ferror(fptr);
   std::fclose(fptr);
-  return failed ? LoadResult::unreadable : LoadResult::loaded;
+  if (!failed) return LoadResult::loaded;
+  std::memset(forms, 0, sizeof forms);  // no part of a file that could not be read
+  return LoadResult::unreadable;
 }
