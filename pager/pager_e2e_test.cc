@@ -171,17 +171,14 @@ std::string bad_break(const Rows& rows, size_t next) {
   return "";
 }
 
+// The shipped sample paged whole at 80 × 25 and 80 × 24, each page compared.
 TEST(PagerEndToEnd, ShippedSampleBreaksPagesBetweenParagraphs) {
   std::ifstream file(SAMPLE_TEXT, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
   const Rows rows = sample_rows(text.str());
   ASSERT_GT(rows.size(), 48u);
-  for (size_t per_page : {24u, 23u})
-    for (size_t next = per_page; next < rows.size(); next += per_page)
-      EXPECT_EQ(bad_break(rows, next), "") << per_page << " lines a page, page ending at line " << next;
-
-  for (int screen_rows : {25}) {
+  for (int screen_rows : {25, 24}) {
     SCOPED_TRACE(std::to_string(screen_rows) + " rows");
     const size_t per_page = static_cast<size_t>(screen_rows) - 1;
     Running run(pager_options(text.str(), screen_rows));
@@ -189,6 +186,9 @@ TEST(PagerEndToEnd, ShippedSampleBreaksPagesBetweenParagraphs) {
       size_t next = std::min(first + per_page, rows.size());
       Rows page(rows.begin() + static_cast<long>(first), rows.begin() + static_cast<long>(next));
       bool full = page.size() == per_page;
+      if (next < rows.size()) {
+        EXPECT_EQ(bad_break(rows, next), "") << "page ending at line " << next;
+      }
       page.push_back(full ? MORE_PROMPT : END_PROMPT);
       ASSERT_EQ(await_screen(run.session, pager_screen(screen_rows, page)), "") << "line " << first + 1;
       type_bytes(run.session, " ");
