@@ -15,6 +15,9 @@ else
   came="started with $# other arguments"
 fi
 
+# The programs leave their last screen on the terminal at the hand-off, as the
+# package's own menu expects; like it, this menu draws on a screen of its own.
+tput clear 2>/dev/null
 echo
 echo "SPANISH VERBS, demo menu ($came)"
 echo

@@ -23,7 +23,7 @@ const std::string SECTION = "back with the section vector: ardel.exe ardel.exe t
 const std::string PLAIN = "back with the plain vector: ardel.exe ardel.exe";
 
 // The terminal's own screen, with the lines the menu wrote from the top, in
-// the terminal's default colours.
+// the terminal's default colours: the menu clears the screen a program left.
 ScreenGrid terminal_lines(const std::vector<std::string>& lines) {
   ScreenGrid grid = blank_grid(25, 0);
   for (GridCell& cell : grid.cells) cell.unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
@@ -52,24 +52,19 @@ SessionOptions demo_session() {
 
 TEST(Demo, EveryHandOffComesBackToTheMenu) {
   ScopedSession s(demo_session());
-  std::vector<std::string> lines = menu_text(STARTED);
-  ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
+  ASSERT_TRUE(screen_shown(s, terminal_lines(menu_text(STARTED))));
 
   type_bytes(s, "1\r");
   ASSERT_TRUE(screen_shown(s, intro_1_screen()));
   type_bytes(s, "\r\ra");
   ASSERT_TRUE(screen_shown(s, form_screen('A', record_texts(read_file(DEMO_DIR "/tiempora.dta"), 0))));
   type_bytes(s, "\r\x1b");  // from a later tense menu: the plain vector
-  answer(lines, "1");
-  append(lines, menu_text(PLAIN));
-  ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
+  ASSERT_TRUE(screen_shown(s, terminal_lines(menu_text(PLAIN))));
 
   type_bytes(s, "2\r");
   ASSERT_TRUE(screen_shown(s, pager_screen(25, numbered_page(1, 24, MORE_PROMPT))));
   type_bytes(s, "\x1b");
-  answer(lines, "2");
-  append(lines, menu_text(SECTION));
-  ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
+  ASSERT_TRUE(screen_shown(s, terminal_lines(menu_text(SECTION))));
 
   type_bytes(s, "q\r");
   int status = await_exit(s);
@@ -86,14 +81,11 @@ TEST(Demo, TheSectionVectorFromBothPrograms) {
   for (Case c : {Case{"1", "\r\x1b"}, Case{"2", " \r"}}) {
     SCOPED_TRACE(c.choice);
     ScopedSession s(demo_session());
-    std::vector<std::string> lines = menu_text(STARTED);
-    ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
+    ASSERT_TRUE(screen_shown(s, terminal_lines(menu_text(STARTED))));
     type_bytes(s, std::string(c.choice) + "\r");
     settle(s);
     type_bytes(s, c.keys);
-    answer(lines, c.choice);
-    append(lines, menu_text(SECTION));
-    EXPECT_TRUE(screen_shown(s, terminal_lines(lines)));
+    EXPECT_TRUE(screen_shown(s, terminal_lines(menu_text(SECTION))));
   }
 }
 

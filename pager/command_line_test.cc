@@ -50,7 +50,7 @@ TEST(PagerCommandLine, MoreThanOneFileIsToldOnStandardError) {
                         Case{{"first", "second", "x"}, "pager: shows only the first file named; 2 more arguments ignored\n"}}) {
     SCOPED_TRACE(c.args.size());
     PlainRun run = run_without_terminal(pager_with(c.args));
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, c.err + "pager: needs a terminal: standard input and output must both be one\n");
     EXPECT_EQ(run.out, "Can't locate screen RAM.\n");
   }
 }
