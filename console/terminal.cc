@@ -1,8 +1,8 @@
 // The console on a real terminal: setting it up, handing it back (at the
 // end, before the hand-off, on a stop) and taking it up again, its modes, and
 // the signals that end or stop the program or resize its window.
+#include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -84,16 +84,27 @@ void restore_modes(int when) {
     if (saved.saved) tcsetattr(saved.fd, when, &saved.found);
 }
 
-// From a handler, with only async-signal-safe calls: the end bytes written
-// (what is queued for a terminal that stopped reading thrown away first, so
-// that they get through) and the modes restored.
-void give_back_now() {
-  if (!taken) return;
-  pollfd output{STDOUT_FILENO, POLLOUT, 0};
-  if (poll(&output, 1, 0) != 1) tcflush(STDOUT_FILENO, TCOFLUSH);
+// The end bytes, without waiting for a terminal that stopped reading: what
+// is queued for it thrown away first when they don't fit. The descriptor is
+// shared with the shell, so its flags are put back.
+void write_end_bytes_now() {
   size_t length;
   const char* bytes = screen_end_bytes(&length);
-  (void)!write(STDOUT_FILENO, bytes, length);
+  int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0) return;
+  fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+  if (write(STDOUT_FILENO, bytes, length) < 0 && errno == EAGAIN) {
+    tcflush(STDOUT_FILENO, TCOFLUSH);
+    (void)!write(STDOUT_FILENO, bytes, length);
+  }
+  fcntl(STDOUT_FILENO, F_SETFL, flags);
+}
+
+// From a handler, with only async-signal-safe calls: the end bytes written
+// and the modes restored.
+void give_back_now() {
+  if (!taken) return;
+  write_end_bytes_now();
   restore_modes(TCSANOW);
 }
 
@@ -181,8 +192,9 @@ bool save_modes() {
 }
 
 // Hands the terminal back as it was found, and the signals to their old
-// handlers. A signal that comes meanwhile finds the terminal still taken and
-// restores it itself.
+// handlers. An ending signal that comes meanwhile finds the terminal still
+// taken and restores it itself; a stop or a continue waits until it is
+// handed back, so that it cannot make it raw again.
 void hand_back(bool at_end) {
   if (taken) {
     if (at_end) {
@@ -190,8 +202,14 @@ void hand_back(bool at_end) {
     } else {
       screen_leave();
     }
+    sigset_t stop_and_continue, old_mask;
+    sigemptyset(&stop_and_continue);
+    sigaddset(&stop_and_continue, SIGTSTP);
+    sigaddset(&stop_and_continue, SIGCONT);
+    sigprocmask(SIG_BLOCK, &stop_and_continue, &old_mask);
     restore_modes(TCSADRAIN);
     taken = 0;
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   }
   restore_handlers();
 }

@@ -144,9 +144,12 @@ TEST(CompileOut, AFileTheUserMayNotWriteIsLeftAlone) {
   folder.write("forms.txt", SOURCE);
   write("theirs.dta", OLD, 0644);
   if (geteuid() != 0) GTEST_SKIP() << "the test needs root to own a file another user may not write";
+  constexpr int CANNOT_REACH = 100;
   std::string why_not;
-  int status = as_user_not_root([] { return compile("forms.txt", "theirs.dta"); }, why_not);
+  int status = as_user_not_root(
+      [] { return access("forms.txt", R_OK) == 0 ? compile("forms.txt", "theirs.dta") : CANNOT_REACH; }, why_not);
   if (status < 0) GTEST_SKIP() << why_not;
+  if (status == CANNOT_REACH) GTEST_SKIP() << "the unprivileged user cannot reach the scratch folder";
   EXPECT_EQ(status, 1);
   EXPECT_EQ(read_file("theirs.dta"), OLD);
   EXPECT_EQ(strays({"forms.txt", "theirs.dta"}), std::vector<std::string>{});

@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it prints the command to run.
 set -eu
 
-packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev groff-base dpkg-dev"
+packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev groff-base dpkg-dev tmux"
 [ "$#" -gt 0 ] && packages="$packages $*"
 
 missing=""
