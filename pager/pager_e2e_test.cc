@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pager/test_screens.h"
+#include "tests/faults/pager_model.h"
 #include "tests/harness/session.h"
 
 namespace {
@@ -138,36 +139,21 @@ TEST(PagerEndToEnd, PagesThroughFilesAndHandsOff) {
   }
 }
 
-// The shipped sample's lines as the pager shows them: CR LF cut, tabs
-// expanded to the next stop of eight.
-Rows sample_rows(const std::string& text) {
-  Rows rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string shown;
-    for (char ch : line) {
-      if (ch == '\t') {
-        shown.append(8 - shown.size() % 8, ' ');
-      } else {
-        shown += ch;
-      }
-    }
-    rows.push_back(shown);
-  }
-  return rows;
+// The text of a screen row, without its trailing blanks.
+std::string row_words(const ScreenGrid& grid, int row) {
+  std::string text = row_text(grid, row);
+  return text.erase(text.find_last_not_of(' ') + 1);
 }
 
-bool blank(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
-bool underline(const std::string& row) { return !blank(row) && row.find_first_not_of("-=") == std::string::npos; }
+bool underline(const std::string& row) { return !row.empty() && row.find_first_not_of("-=") == std::string::npos; }
 
 // A page may end only where a paragraph or table does (its last row or the
 // next page's first is blank), and never with a heading whose text follows.
-std::string bad_break(const Rows& rows, size_t next) {
-  if (!blank(rows[next - 1]) && !blank(rows[next])) return "inside a paragraph";
+std::string bad_break(const Rows& lines, size_t next) {
+  if (!lines[next - 1].empty() && !lines[next].empty()) return "inside a paragraph";
   size_t last = next - 1;
-  while (last > 0 && blank(rows[last])) --last;
-  if (underline(rows[last]) || (last + 1 < rows.size() && underline(rows[last + 1]))) return "after a heading";
+  while (last > 0 && lines[last].empty()) --last;
+  if (underline(lines[last]) || (last + 1 < lines.size() && underline(lines[last + 1]))) return "after a heading";
   return "";
 }
 
@@ -176,23 +162,22 @@ TEST(PagerEndToEnd, ShippedSampleBreaksPagesBetweenParagraphs) {
   std::ifstream file(SAMPLE_TEXT, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
-  const Rows rows = sample_rows(text.str());
-  ASSERT_GT(rows.size(), 48u);
-  for (int screen_rows : {25, 24}) {
-    SCOPED_TRACE(std::to_string(screen_rows) + " rows");
-    const size_t per_page = static_cast<size_t>(screen_rows) - 1;
-    Running run(pager_options(text.str(), screen_rows));
-    for (size_t first = 0;; first += per_page) {
-      size_t next = std::min(first + per_page, rows.size());
-      Rows page(rows.begin() + static_cast<long>(first), rows.begin() + static_cast<long>(next));
-      bool full = page.size() == per_page;
-      if (next < rows.size()) {
-        EXPECT_EQ(bad_break(rows, next), "") << "page ending at line " << next;
-      }
-      page.push_back(full ? MORE_PROMPT : END_PROMPT);
-      ASSERT_EQ(await_screen(run.session, pager_screen(screen_rows, page)), "") << "line " << first + 1;
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    const std::vector<ScreenGrid> pages = pager_pages(text.str(), rows);
+    ASSERT_GT(pages.size(), 2u);
+    Rows lines;  // the file's rows, page after page
+    for (const ScreenGrid& page : pages)
+      for (int row = 1; row < rows && row_words(page, row).rfind("... Press Any Key", 0) != 0; ++row)
+        lines.push_back(row_words(page, row));
+    const size_t per_page = static_cast<size_t>(rows) - 1;
+    for (size_t next = per_page; next < lines.size(); next += per_page)
+      EXPECT_EQ(bad_break(lines, next), "") << "page ending at line " << next;
+
+    Running run(pager_options(text.str(), rows));
+    for (const ScreenGrid& page : pages) {
+      ASSERT_EQ(await_screen(run.session, page), "");
       type_bytes(run.session, " ");
-      if (!full) break;
     }
     EXPECT_EQ(exit_code(await_exit(run.session)), 0);
   }
