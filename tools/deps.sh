@@ -18,7 +18,7 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages:$missing" >&2
-  echo "Install them with:  sudo apt-get install -y$missing" >&2
+  echo "Install them as root (or with sudo):  apt-get install -y$missing" >&2
   exit 1
 fi
 
