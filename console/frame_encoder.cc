@@ -427,7 +427,8 @@ void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::str
       continue;
     }
     NarrowGlyph narrow = narrow_glyph(static_cast<uint8_t>(code));
-    char mapped = narrow.line_drawing && !caps.smacs.empty() ? mapped_line_drawing(line_drawing_map, narrow.line_drawing) : 0;
+    char mapped = narrow.line_drawing && !caps.smacs.empty() ? mapped_line_drawing(line_drawing_map, narrow.line_drawing)
+                                                             : 0;
     glyph.line_drawing = mapped != 0;
     glyph.bytes[0] = mapped ? mapped : narrow.ascii;
     if (code == FULL_BLOCK && caps.rev.empty()) glyph.bytes[0] = '#';

@@ -3,8 +3,9 @@
 namespace {
 // Stand-ins for codes 0 to 31.
 constexpr char LOW[] = " @@*****#*#?+??*><|!??_|^?><+-^?";
-// Stand-ins for codes 128 to 255, sixteen a line; the box and block glyphs
-// (176 to 223) get theirs from their line-drawing letter.
+// Stand-ins for codes 128 to 255, sixteen a line (split where two question
+// marks would start a trigraph); the box and block glyphs (176 to 223) get
+// theirs from their line-drawing letter.
 constexpr char HIGH[] =
     "????????????????"
     "????????????????"

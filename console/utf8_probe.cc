@@ -14,9 +14,10 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// A terminal that answers does so within a round trip; one that has not
-// answered the first question by then is taken to have no report.
-constexpr auto FIRST_ANSWER_WAIT = std::chrono::milliseconds(250);
+// A terminal that answers does so within a round trip, even over a slow
+// remote link; one that has not answered the first question by then is
+// taken to have no report. (An answer later still would be read as a key.)
+constexpr auto FIRST_ANSWER_WAIT = std::chrono::milliseconds(500);
 constexpr auto SECOND_ANSWER_WAIT = std::chrono::milliseconds(1000);
 // Keys typed while waiting are kept up to this many bytes; past it the rest
 // stays unread in the terminal.

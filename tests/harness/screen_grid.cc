@@ -90,6 +90,15 @@ ScreenGrid monochrome(ScreenGrid grid) {
   return grid;
 }
 
+ScreenGrid as_seen(ScreenGrid grid) {
+  for (GridCell& cell : grid.cells)
+    if (cell.glyph == U' ') {
+      cell.attribute &= 0xF0;
+      cell.unmapped &= ~(FOREGROUND_DEFAULT | FOREGROUND_OTHER);
+    }
+  return grid;
+}
+
 void put_cp437(ScreenGrid& grid, int column, int row, const std::string& bytes, uint8_t attribute) {
   for (unsigned char byte : bytes) put_glyph(grid, &column, &row, cp437_to_unicode(byte), attribute);
 }

@@ -55,6 +55,11 @@ ScreenGrid with_rows(ScreenGrid grid, int rows, uint8_t attribute);
 // terminal's own colours.
 ScreenGrid monochrome(ScreenGrid grid);
 
+// The screen as the eye sees it: a blank shows no foreground, so its
+// foreground colour is dropped. For emulators that keep only the background
+// of an erased cell.
+ScreenGrid as_seen(ScreenGrid grid);
+
 // The console's cell memory as a grid (glyphs through code page 437).
 ScreenGrid grid_from_cells(const uint8_t* cells, int rows);
 

@@ -104,6 +104,16 @@ TEST(ScreenGrid, MonochromeShowsLightBackgroundsReversed) {
   EXPECT_EQ(shown.at(80, 25), (GridCell{U' ', 0, plain}));
 }
 
+TEST(ScreenGrid, AsSeenABlankHasNoForeground) {
+  ScreenGrid grid = blank_grid(25, dos_attribute(14, 1));
+  put_utf8(grid, 1, 1, "a", dos_attribute(14, 1));
+  grid.at(2, 1).unmapped = FOREGROUND_DEFAULT;
+  ScreenGrid seen = as_seen(grid);
+  EXPECT_EQ(seen.at(1, 1), (GridCell{U'a', dos_attribute(14, 1)}));
+  EXPECT_EQ(seen.at(2, 1), (GridCell{U' ', dos_attribute(0, 1)}));
+  EXPECT_EQ(seen.at(3, 1), (GridCell{U' ', dos_attribute(0, 1)}));
+}
+
 TEST(ScreenGrid, TextShowsNumberedRows) {
   ScreenGrid grid = blank_grid(2, GREY);
   put_utf8(grid, 1, 2, "╚═╝", GREY);

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "console/utf8.h"
 #include "tests/harness/decode.h"
 
 extern char** environ;
@@ -195,6 +196,8 @@ struct Session {
   bool ended = false;
   int status = -1;
   int bells = 0;
+  bool answers_queries = true;
+  bool latin1_terminal = false;
   bool alternate_screen = false;
   bool cursor_visible = true;
   int mouse = VTERM_PROP_MOUSE_NONE;
@@ -233,6 +236,13 @@ void open_emulator(Session* s, int rows, int cols) {
 }
 
 // Reads what the program wrote within `timeout_ms`; false when nothing came.
+// Each byte as the ISO 8859-1 character it is, for the emulator, which decodes UTF-8.
+std::string latin1_as_utf8(const std::string& bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) append_utf8(text, byte);
+  return text;
+}
+
 bool read_output(Session* s, int timeout_ms) {
   pollfd ready{s->master, POLLIN, 0};
   if (poll(&ready, 1, timeout_ms) <= 0) return false;
@@ -240,9 +250,11 @@ bool read_output(Session* s, int timeout_ms) {
   ssize_t n = read(s->master, buffer, sizeof buffer);
   if (n <= 0) return false;
   s->output.append(buffer, static_cast<size_t>(n));
-  vterm_input_write(s->terminal, buffer, static_cast<size_t>(n));
+  std::string shown(buffer, static_cast<size_t>(n));
+  if (s->latin1_terminal) shown = latin1_as_utf8(shown);
+  vterm_input_write(s->terminal, shown.data(), shown.size());
   // A terminal answers queries (cursor position, device attributes) at once.
-  if (!s->replies.empty() && !write_all(s->master, s->replies)) fail("answering the program");
+  if (s->answers_queries && !s->replies.empty() && !write_all(s->master, s->replies)) fail("answering the program");
   s->replies.clear();
   return true;
 }
@@ -293,6 +305,8 @@ std::string termios_difference(const termios& before, const termios& after) {
 Session* start_session(const SessionOptions& options) {
   std::unique_ptr<Session> owner(new Session);
   Session* s = owner.get();
+  s->answers_queries = options.answers_queries;
+  s->latin1_terminal = options.latin1_terminal;
   s->dir = prepare_folder(options);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);

@@ -34,6 +34,8 @@ struct SessionOptions {
   // from the program's process just before it is started. Text left on the
   // screen, changed tab stops, a moved cursor.
   std::string screen_before;
+  bool answers_queries = true;  // false: a terminal that never answers what it is asked
+  bool latin1_terminal = false;  // the terminal shows ISO 8859-1 bytes, not UTF-8
 };
 
 struct Session;

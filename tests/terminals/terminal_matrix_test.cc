@@ -22,10 +22,7 @@ const int ROWS[] = {24, 25, 40};
 
 std::string case_name(const testing::TestParamInfo<Terminal>& info) {
   auto [term, lang, rows] = info.param;
-  std::string name = std::string(term) + "_" + lang + "_" + std::to_string(rows);
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return case_name_of(std::string(term) + "_" + lang + "_" + std::to_string(rows));
 }
 
 SessionOptions on_terminal(SessionOptions options, const Terminal& terminal, const std::string& command) {

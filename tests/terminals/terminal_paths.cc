@@ -1,5 +1,6 @@
 #include "tests/terminals/terminal_paths.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "pager/test_screens.h"
@@ -84,6 +85,12 @@ ScreenGrid with_shell_lines(ScreenGrid grid, const std::string& command) {
       grid.at(column, row).unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
   }
   return grid;
+}
+
+std::string case_name_of(std::string text) {
+  for (char& c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return text;
 }
 
 ScreenGrid as_shown_on(const std::string& term, const ScreenGrid& screen) {

@@ -30,6 +30,10 @@ std::string shell_screen_before(const std::string& command);
 // Those lines as the terminal shows them, from row 1.
 ScreenGrid with_shell_lines(ScreenGrid grid, const std::string& command);
 
+// A test case's name from its parameters' text: letters and digits, the rest
+// underscores.
+std::string case_name_of(std::string text);
+
 // The screen as a terminal of type `term` shows it: monochrome on one
 // without colours.
 ScreenGrid as_shown_on(const std::string& term, const ScreenGrid& screen);

@@ -84,9 +84,6 @@ TEST_P(InTmux, EachScreenAndTheOneLeftAtTheHandOff) {
 INSTANTIATE_TEST_SUITE_P(Paths, InTmux,
                          testing::Combine(testing::Values("viewer", "pager"), testing::Values("C.UTF-8", "C")),
                          [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
+                           return case_name_of(std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param));
                          });
 }  // namespace
