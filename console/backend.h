@@ -22,8 +22,13 @@ struct Backend {
 };
 
 // Opens the terminal backend. Null when standard input or output is not a
-// terminal; otherwise *rows is the console's text-row count.
+// terminal or the terminal cannot be used (terminal_backend_failure says
+// why); otherwise *rows is the console's text-row count.
 const Backend* terminal_backend_open(int* rows);
+const char* terminal_backend_failure();
+// Whether the terminal's Ctrl-C ends the program wherever it is (status 130)
+// instead of arriving as a key.
+void terminal_set_break(bool ends_program);
 
 // Makes `backend` the console's backend with a blank screen of `rows` rows.
 void console_attach(const Backend* backend, int rows);

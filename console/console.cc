@@ -41,6 +41,8 @@ bool console_start() {
   return true;
 }
 
+const char* console_start_failure() { return backend ? "" : terminal_backend_failure(); }
+
 void console_end() {
   if (!backend) return;
   present();
@@ -61,7 +63,15 @@ void console_resume() {
   if (backend) backend->resume();
 }
 
-void console_set_break_ends_program(bool on) { break_ends_program = on; }
+void console_set_break_ends_program(bool on) {
+  break_ends_program = on;
+  terminal_set_break(on);
+}
+
+void console_break() {
+  console_end();
+  std::exit(130);
+}
 
 void cprintf(const char* text) {
   for (const char* p = text; *p; ++p) {
@@ -88,10 +98,7 @@ int getch() {
   if (!backend) return KEY_CODE_ESCAPE;  // nothing to read from: let the program leave
   present();
   Key key = backend->read_key();
-  if (key.code == KEY_CODE_CTRL_C && break_ends_program) {
-    console_end();
-    std::exit(130);
-  }
+  if (key.code == KEY_CODE_CTRL_C && break_ends_program) console_break();
   if (key.code == KEY_CODE_EXTENDED) pending_scan = key.scan & 0xFF;
   return key.code & 0xFF;
 }

@@ -14,6 +14,9 @@ constexpr int SCREEN_COLS = 80;
 constexpr int CELL_BYTES = 2;
 constexpr int ROW_BYTES = SCREEN_COLS * CELL_BYTES;
 constexpr int MIN_TEXT_ROWS = 25;
+// A terminal of 24 rows, the usual default window, gets a console of 24 rows:
+// the contract's 25 cannot be had there.
+constexpr int MIN_TERMINAL_ROWS = 24;
 constexpr int MAX_TEXT_ROWS = 255;
 
 // Video modes, in PC BIOS numbering. The console reports colour text mode
@@ -34,9 +37,12 @@ struct DisplayConfig {
 };
 
 // Starts the console on the terminal. False when standard input or output is
-// not a terminal. The terminal is restored at exit whichever way the
-// program ends.
+// not a terminal, or the terminal's type is unknown or cannot address the
+// cursor. The terminal is restored at exit whichever way the program ends.
 bool console_start();
+// Why console_start failed, as a clause to follow the program's name
+// ("needs a terminal: ..."); empty when it has not failed.
+const char* console_start_failure();
 // Restores the terminal; the console can be started again.
 void console_end();
 bool console_active();
@@ -45,8 +51,10 @@ bool console_active();
 void console_suspend();
 void console_resume();
 // In the pager Ctrl-C ends the program at once (status 130) instead of being
-// returned as code 3.
+// returned as code 3, even while the program is busy or blocked elsewhere.
 void console_set_break_ends_program(bool on);
+// Ends the program as Ctrl-C does there: the terminal restored, status 130.
+[[noreturn]] void console_break();
 
 // Used by the viewer. Coordinates are 1-based (column, row).
 void textcolor(int color);
@@ -72,5 +80,6 @@ void set_text_position(int row, int column);
 // The cell memory: text_rows rows of ROW_BYTES bytes.
 uint8_t* screen_cells();
 
-// The console's text-row count: 25, or the terminal's height when taller.
+// The console's text-row count: the terminal's height when the console
+// started (24 at least), 25 without a terminal.
 int screen_rows();

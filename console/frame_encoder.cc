@@ -13,16 +13,10 @@ namespace {
 constexpr int8_t ANSI_OF_DOS[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t DOS_COLOUR_BITS = 0x7F;  // the blink bit is not shown
 
-// Printable ASCII for a line-drawing letter where the terminal has no set.
-char line_drawing_fallback(char letter) {
-  switch (letter) {
-    case 'q': return '-';
-    case 'x': return '|';
-    case 'a': return ':';
-    case '0': return '#';
-    default: return '+';
-  }
-}
+// On a terminal without colours the light backgrounds (green, cyan, brown,
+// light grey) show in reverse video and the dark ones normal, so a light
+// panel stands out from a dark screen.
+constexpr bool LIGHT_BACKGROUND[8] = {false, false, true, true, false, false, true, true};
 
 // The character `map` (pairs, as acsc) gives for `letter`; 0 when none.
 char mapped_line_drawing(const std::string& map, char letter) {
@@ -46,7 +40,7 @@ Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
   switch (caps.colours) {
     case ColourMode::none:
       pen.bold = bright;
-      pen.reverse = background != 0;
+      pen.reverse = LIGHT_BACKGROUND[background];
       break;
     case ColourMode::eight:
       pen.foreground = ANSI_OF_DOS[foreground & 7];
@@ -62,6 +56,14 @@ Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
 }
 
 const Pen& pen_of(const TerminalCaps& caps, uint8_t colour) { return caps.pens[colour & DOS_COLOUR_BITS]; }
+
+// The pen a cell is drawn with: its colour's, reversed for a glyph shown as
+// a reversed blank.
+Pen cell_pen(const TerminalCaps& caps, const uint8_t* cell) {
+  Pen pen = pen_of(caps, cell[1]);
+  if (caps.glyphs[cell[0]].reversed) pen.reverse = !pen.reverse;
+  return pen;
+}
 
 // Attributes are only added by their strings; taking one away, or going back
 // to a default colour, takes a reset first.
@@ -84,6 +86,10 @@ void set_pen(const TerminalCaps& caps, TerminalView& view, const Pen& want, std:
 
 void set_line_drawing(const TerminalCaps& caps, TerminalView& view, bool on, std::string& out) {
   if (view.line_drawing == on) return;
+  if (on && !view.line_drawing_loaded) {
+    out += caps.enacs;
+    view.line_drawing_loaded = true;
+  }
   out += on ? caps.smacs : caps.rmacs;
   view.line_drawing = on;
 }
@@ -101,7 +107,7 @@ void advance_cursor(const TerminalCaps& caps, TerminalView& view, int row, int c
 void put_cell(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column,
               std::string& out) {
   const Glyph& glyph = caps.glyphs[want[0]];
-  const Pen& pen = pen_of(caps, want[1]);
+  Pen pen = cell_pen(caps, want);
   if (!view.pen_known || !(view.pen == pen)) set_pen(caps, view, pen, out);
   if (view.line_drawing != glyph.line_drawing) set_line_drawing(caps, view, glyph.line_drawing, out);
   if (glyph.length == 1) {
@@ -143,21 +149,6 @@ bool steps(const std::string& one, const CountedMove& counted, int n, std::strin
   return true;
 }
 
-// Forward by tabs to the last stop before `to`, then by steps; false when
-// that passes no stop, or the terminal's stops are not known.
-bool tabs_forward(const TerminalCaps& caps, int from, int to, std::string* way) {
-  if (caps.ht.empty() || caps.tab_width <= 0) return false;
-  int stops = to / caps.tab_width - from / caps.tab_width;
-  if (stops <= 0) return false;
-  std::string rest;
-  int left = to % caps.tab_width;
-  if (left > 0 && !steps(caps.cuf1, caps.cuf, left, &rest)) return false;
-  way->clear();
-  for (int i = 0; i < stops; ++i) *way += caps.ht;
-  *way += rest;
-  return true;
-}
-
 void consider(std::string* best, bool* found, const std::string& way) {
   if (!*found || way.size() < best->size()) *best = way;
   *found = true;
@@ -174,8 +165,6 @@ bool horizontal(const TerminalCaps& caps, int from, int to, std::string* way) {
   if (!caps.cr.empty() && (to == 0 || steps(caps.cuf1, caps.cuf, to, &candidate)))
     consider(way, &found, to == 0 ? caps.cr : caps.cr + candidate);
   if (from >= 0 && to > from && steps(caps.cuf1, caps.cuf, to - from, &candidate)) consider(way, &found, candidate);
-  if (from >= 0 && to > from && tabs_forward(caps, from, to, &candidate)) consider(way, &found, candidate);
-  if (!caps.cr.empty() && from != 0 && tabs_forward(caps, 0, to, &candidate)) consider(way, &found, caps.cr + candidate);
   if (from >= 0 && to < from && steps(caps.cub1, caps.cub, from - to, &candidate)) consider(way, &found, candidate);
   if (!caps.hpa.format.empty() && (!found || way->size() > 3)) consider(way, &found, counted_move(caps.hpa, to));
   return found;
@@ -212,7 +201,7 @@ int rewrite_cost(const TerminalCaps& caps, const TerminalView& view, const uint8
   for (int column = from; column < to; ++column) {
     const uint8_t* cell = want + column * CELL_BYTES;
     const Glyph& glyph = caps.glyphs[cell[0]];
-    if (!(pen_of(caps, cell[1]) == view.pen) || view.line_drawing != glyph.line_drawing) return -1;
+    if (!(cell_pen(caps, cell) == view.pen) || view.line_drawing != glyph.line_drawing) return -1;
     cost += glyph.length;
   }
   return cost;
@@ -224,9 +213,8 @@ void reach(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, in
   int rewrite = view.row == row && view.column >= 0 && view.column < column
                     ? rewrite_cost(caps, view, want, view.column, column)
                     : -1;
-  // No move forward is shorter than one step or one tab.
+  // No move forward is shorter than one step.
   size_t shortest = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
-  if (!caps.ht.empty() && caps.tab_width > 0) shortest = std::min(shortest, caps.ht.size());
   std::string move = rewrite >= 0 && static_cast<size_t>(rewrite) <= shortest ? ""
                                                                               : cheapest_move(caps, view, row, column);
   if (rewrite >= 0 && (move.empty() || rewrite <= static_cast<int>(move.size()))) {
@@ -254,6 +242,37 @@ int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_
   return from <= last && last - from + 1 > static_cast<int>(caps.el.size()) ? from : SCREEN_COLS;
 }
 
+// Whether the terminal can insert a character: the way to fill the bottom
+// right cell where writing it would scroll.
+bool can_insert(const TerminalCaps& caps) {
+  return !caps.ich1.empty() || !caps.ich.format.empty() || (!caps.smir.empty() && !caps.rmir.empty());
+}
+
+// Fills the last cell of the bottom row without writing there: its glyph is
+// written one cell to the left, then the glyph that belongs there inserted
+// in front of it, which pushes it into the corner.
+void insert_into_corner(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
+  int corner = SCREEN_COLS - 1;
+  const uint8_t* corner_cell = want + corner * CELL_BYTES;
+  out += cheapest_move(caps, view, row, corner - 1);
+  put_cell(caps, view, corner_cell, row, corner - 1, out);
+  out += cheapest_move(caps, view, row, corner - 1);
+  view.column = corner - 1;
+  bool insert_mode = caps.ich1.empty() && caps.ich.format.empty();
+  out += insert_mode ? caps.smir : !caps.ich1.empty() ? caps.ich1 : counted_move(caps.ich, 1);
+  put_cell(caps, view, corner_cell - CELL_BYTES, row, corner - 1, out);
+  if (insert_mode) out += caps.rmir;
+  uint8_t* have = view.cells + row * ROW_BYTES + corner * CELL_BYTES;
+  have[0] = corner_cell[0];
+  have[1] = corner_cell[1] & DOS_COLOUR_BITS;
+}
+
+// Whether erasing the row from its last cell fills that cell as `want` has it.
+bool erase_fills_last(const TerminalCaps& caps, const uint8_t* want) {
+  const uint8_t* end = want + (SCREEN_COLS - 1) * CELL_BYTES;
+  return caps.bce && !caps.el.empty() && blank(end[0]) && !pen_of(caps, end[1]).reverse;
+}
+
 void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
   uint8_t* have = view.cells + row * ROW_BYTES;
   int columns = std::min(SCREEN_COLS, view.width);
@@ -262,14 +281,25 @@ void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* wan
   if (first == columns) return;
   while (same_cell(have + last * CELL_BYTES, want + last * CELL_BYTES)) --last;
   int erase_from = erase_start(caps, view, want, have, first, last);
-  bool wrap_scrolls = caps.am && !caps.xenl && row == view.height - 1;
+  // Writing the bottom right cell would scroll the screen: it is erased in
+  // its colour, or inserted from the left, or left as it is.
+  bool corner_changes = caps.am && !caps.xenl && row == view.height - 1 && last == view.width - 1;
+  bool corner_inserted = false;
+  if (corner_changes && erase_from == SCREEN_COLS && view.width == SCREEN_COLS) {
+    if (erase_fills_last(caps, want)) {
+      erase_from = SCREEN_COLS - 1;
+    } else {
+      corner_inserted = can_insert(caps);
+    }
+  }
   for (int column = first; column <= last && column < erase_from; ++column) {
     const uint8_t* cell = want + column * CELL_BYTES;
     if (same_cell(have + column * CELL_BYTES, cell)) continue;
-    if (wrap_scrolls && column == view.width - 1) continue;  // the bottom right cell would scroll the screen
+    if (corner_changes && column >= view.width - (corner_inserted ? 2 : 1)) continue;
     if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
     put_cell(caps, view, cell, row, column, out);
   }
+  if (corner_inserted) insert_into_corner(caps, view, want, row, out);
   if (erase_from == SCREEN_COLS) return;
   uint8_t colour = want[(SCREEN_COLS - 1) * CELL_BYTES + 1] & DOS_COLOUR_BITS;
   out += cheapest_move(caps, view, row, erase_from);
@@ -319,6 +349,7 @@ void copy_view(TerminalView& to, const TerminalView& from) {
   to.pen_known = from.pen_known;
   to.pen = from.pen;
   to.line_drawing = from.line_drawing;
+  to.line_drawing_loaded = from.line_drawing_loaded;
 }
 
 // How many of the last rows the frame leaves as the terminal shows them.
@@ -377,24 +408,31 @@ void fill_view(TerminalView& view, uint8_t colour) {
 }
 }  // namespace
 
-void complete_caps(TerminalCaps& caps, bool utf8, bool (*fits)(char32_t), const std::string& line_drawing_map) {
+void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::string& line_drawing_map) {
   for (int colour = 0; colour < 128; ++colour) caps.pens[colour] = colour_pen(caps, static_cast<uint8_t>(colour));
   for (int code = 0; code < 256; ++code) {
     Glyph& glyph = caps.glyphs[code];
     glyph = Glyph{};
     char32_t ch = cp437_to_unicode(static_cast<uint8_t>(code));
-    if (utf8 && fits(ch)) {
+    if (source.utf8 && (!source.fits || source.fits(ch))) {
       std::string encoded;
       append_utf8(encoded, ch);
       std::memcpy(glyph.bytes, encoded.data(), encoded.size());
       glyph.length = static_cast<uint8_t>(encoded.size());
       continue;
     }
-    NarrowGlyph narrow = narrow_glyph(static_cast<uint8_t>(code));
-    char mapped = narrow.line_drawing && !caps.smacs.empty() ? mapped_line_drawing(line_drawing_map, narrow.ch) : 0;
-    glyph.line_drawing = mapped != 0;
-    glyph.bytes[0] = mapped ? mapped : narrow.line_drawing ? line_drawing_fallback(narrow.ch) : narrow.ch;
     glyph.length = 1;
+    if (source.locale_bytes[code]) {
+      glyph.bytes[0] = static_cast<char>(source.locale_bytes[code]);
+      continue;
+    }
+    NarrowGlyph narrow = narrow_glyph(static_cast<uint8_t>(code));
+    char mapped = narrow.line_drawing && !caps.smacs.empty() ? mapped_line_drawing(line_drawing_map, narrow.line_drawing)
+                                                             : 0;
+    glyph.line_drawing = mapped != 0;
+    glyph.bytes[0] = mapped ? mapped : narrow.ascii;
+    if (code == FULL_BLOCK && caps.rev.empty()) glyph.bytes[0] = '#';
+    glyph.reversed = code == FULL_BLOCK && !caps.rev.empty();
   }
 }
 
@@ -405,6 +443,7 @@ void view_forget(TerminalView& view, int width, int height) {
   view.row = view.column = -1;
   view.pen_known = false;
   view.line_drawing = -1;
+  view.line_drawing_loaded = false;
 }
 
 void encode_move(const TerminalCaps& caps, TerminalView& view, int row, int column, std::string& out) {

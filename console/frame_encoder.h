@@ -9,12 +9,14 @@
 
 #include "console/console.h"
 
-// How one code page 437 code is sent: UTF-8, or an ASCII character or a
-// letter of the terminal's line-drawing set.
+// How one code page 437 code is sent: UTF-8, a byte of the locale's
+// character set, an ASCII character or a letter of the terminal's
+// line-drawing set.
 struct Glyph {
   char bytes[4];
   uint8_t length;
   bool line_drawing;
+  bool reversed;  // a blank in reverse of the cell's colours (the full block)
 };
 
 enum class ColourMode { none, eight, sixteen };
@@ -36,11 +38,15 @@ struct CountedMove {
 
 // What a terminal can do, from its description. Parameterised strings are
 // kept as formats; an empty string is a capability the terminal lacks.
+// Tab stops are never used to move: the user may have set them anywhere, and
+// some terminals lack the moves by tab stops their descriptions name.
 struct TerminalCaps {
-  std::string cup, home, cr, cud1, cuu1, cuf1, cub1, ht;
-  int tab_width = 0;  // the terminal's tab stops are every this many columns; 0: not known
+  std::string cup, home, cr, cud1, cuu1, cuf1, cub1;
   CountedMove cud, cuu, cuf, cub, hpa, vpa, il, dl;  // il, dl: insert and delete lines
   std::string el, ed, clear, sgr0, bold, rev, smacs, rmacs, bel, smcup, rmcup;
+  std::string enacs;                // loads the line-drawing set, before smacs is first used
+  std::string ich1, smir, rmir;     // insert one blank; insert mode on and off
+  CountedMove ich;                  // insert blanks
   std::string setaf[16], setab[8];  // ready to send
   ColourMode colours = ColourMode::none;
   bool bce = false, am = false, xenl = false;
@@ -48,12 +54,20 @@ struct TerminalCaps {
   Pen pens[128];  // by DOS colour byte, blink left out
 };
 
-// Fills in what follows from the capabilities: caps.glyphs, UTF-8 for codes
-// whose glyph `fits` one column when `utf8`, the narrow fallback otherwise,
-// through the line-drawing set when the terminal has one (`line_drawing_map`,
-// as terminfo's acsc: pairs of the set's letter and the character the
-// terminal takes for it); and caps.pens, the colours.
-void complete_caps(TerminalCaps& caps, bool utf8, bool (*fits)(char32_t), const std::string& line_drawing_map);
+// How the terminal shows characters beyond ASCII.
+struct GlyphSource {
+  bool utf8 = false;                 // it decodes UTF-8
+  bool (*fits)(char32_t) = nullptr;  // with utf8: the character takes one column; null: every one does
+  uint8_t locale_bytes[256] = {};    // each code's byte in the locale's own character set; 0: none
+};
+
+// Fills in what follows from the capabilities: caps.glyphs, each code as
+// UTF-8 (when the source decodes it and the glyph fits one column), else as
+// its byte in the locale's set, else through the line-drawing set when the
+// terminal has one (`line_drawing_map`, as terminfo's acsc: pairs of the
+// set's letter and the character the terminal takes for it), else as its
+// ASCII stand-in; and caps.pens, the colours.
+void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::string& line_drawing_map);
 
 // Colour bytes the view holds besides DOS colours (which use 7 bits).
 constexpr uint8_t COLOUR_DEFAULT = 0x80;  // a blank in the terminal's own colours
@@ -67,6 +81,7 @@ struct TerminalView {
   bool pen_known = false;
   Pen pen;
   int line_drawing = -1;  // the line-drawing set: 1 on, 0 off, -1 unknown
+  bool line_drawing_loaded = false;  // enacs sent since the terminal was last taken
 };
 
 // Everything unknown, on a terminal of `width` × `height`.

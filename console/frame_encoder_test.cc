@@ -9,6 +9,12 @@
 namespace {
 constexpr uint8_t YELLOW_ON_BLUE = 0x1E, WHITE_ON_RED = 0x4F, GREY = 0x07;
 
+GlyphSource utf8_source() {
+  GlyphSource source;
+  source.utf8 = true;
+  return source;
+}
+
 // An 80-column colour terminal, described as the common ones are.
 TerminalCaps colour_terminal() {
   TerminalCaps caps;
@@ -39,7 +45,7 @@ TerminalCaps colour_terminal() {
   for (int i = 0; i < 8; ++i) caps.setab[i] = "\x1b[" + std::to_string(40 + i) + "m";
   caps.colours = ColourMode::sixteen;
   caps.bce = caps.am = caps.xenl = true;
-  complete_caps(caps, true, [](char32_t) { return true; }, "");
+  complete_caps(caps, utf8_source(), "");
   return caps;
 }
 
@@ -135,7 +141,7 @@ TEST(FrameEncoder, SetsColoursOnlyWhenTheyChange) {
 TEST(FrameEncoder, EightColourTerminalShowsBrightAsBold) {
   TerminalCaps caps = colour_terminal();
   caps.colours = ColourMode::eight;
-  complete_caps(caps, true, [](char32_t) { return true; }, "");
+  complete_caps(caps, utf8_source(), "");
   Cells after = blank_cells(GREY);
   put(after, 0, 0, "a", YELLOW_ON_BLUE);
   put(after, 0, 1, "b", 0x16);  // brown on blue: bold must go
@@ -181,7 +187,7 @@ TEST(FrameEncoder, ErasesARowsClosingBlanksOnlyWhereTheTerminalFillsThemWithTheC
 TEST(FrameEncoder, NoByteOfTheCellsReachesTheTerminalAsAControlCode) {
   for (bool utf8 : {true, false}) {
     TerminalCaps caps = colour_terminal();
-    complete_caps(caps, utf8, [](char32_t) { return true; }, "qqxxllkkmmjjaa00");
+    complete_caps(caps, utf8 ? utf8_source() : GlyphSource{}, "qqxxllkkmmjjaa00");
     Cells after = blank_cells(GREY);
     for (int code = 0; code < 256; ++code) after[static_cast<size_t>(code) * CELL_BYTES] = static_cast<uint8_t>(code);
     std::string out = Terminal(caps, blank_cells(YELLOW_ON_BLUE)).show(after);
@@ -210,7 +216,7 @@ TEST(FrameEncoder, NarrowGlyphsUseTheLineDrawingSetWhereThereIsOne) {
   for (const Case& c : cases) {
     TerminalCaps caps = colour_terminal();
     caps.smacs = c.smacs;
-    complete_caps(caps, false, [](char32_t) { return true; }, "qqxx");
+    complete_caps(caps, GlyphSource{}, "qqxx");
     Terminal terminal(caps, blank_cells(GREY));
     EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
   }
@@ -282,3 +288,156 @@ TEST(FrameEncoder, NewPageAboveAnUnchangedLastRowKeepsThatRow) {
     EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
   }
 }
+
+namespace {
+constexpr uint8_t dos_colour(int foreground, int background) {
+  return static_cast<uint8_t>(background << 4 | foreground);
+}
+
+// A terminal without UTF-8 whose line-drawing set is shifted in and out
+// (SO, SI) after it was loaded into G1, as tmux's and GNU screen's are.
+TerminalCaps shifted_line_drawing(const char* enacs) {
+  TerminalCaps caps = colour_terminal();
+  caps.smacs = "\x0e";
+  caps.rmacs = "\x0f";
+  caps.enacs = enacs;
+  complete_caps(caps, GlyphSource{}, "qqxxllkkmmjjww");
+  return caps;
+}
+
+TEST(FrameEncoder, LineDrawingSetIsLoadedBeforeItsFirstUseAfterEachRedraw) {
+  Cells frame = blank_cells(GREY);
+  put(frame, 0, 0, "\xc9\xcd\xbb", GREY);  // ╔═╗
+  Cells changed = frame;
+  put(changed, 0, 0, "\xcb", GREY);  // a tee
+  struct Case {
+    const char* name;
+    const char* enacs;
+    std::string first;
+  } cases[] = {
+      {"loaded, then shifted", "\x1b(B\x1b)0", "\x1b(B\x1b)0\x0elqk\r"},
+      {"nothing to load", "", "\x0elqk\r"},
+  };
+  for (const Case& c : cases) {
+    Terminal terminal(shifted_line_drawing(c.enacs), blank_cells(GREY));
+    EXPECT_EQ(terminal.show(frame), c.first) << c.name;
+    EXPECT_EQ(terminal.show(changed), "w\r") << c.name;  // loaded, and still on
+    // Taken up again (after a stop, a resize): loaded again before the set is used.
+    view_forget(*terminal.view, SCREEN_COLS, MIN_TEXT_ROWS);
+    std::string out;
+    encode_clear(terminal.caps, *terminal.view, out);
+    encode_frame(terminal.caps, *terminal.view, frame.data(), MIN_TEXT_ROWS, 1, 1, out);
+    EXPECT_LT(out.find(std::string(c.enacs) + "\x0e"), out.find("lqk")) << c.name;
+  }
+}
+
+TEST(FrameEncoder, FullBlockWithoutItsGlyphIsABlankInTheBlocksColour) {
+  constexpr uint8_t BLACK_ON_BLUE = 0x10, GREY_ON_BLACK = 0x07;
+  Cells frame = blank_cells(GREY_ON_BLACK);
+  put(frame, 0, 0, "\xdb\xdb", BLACK_ON_BLUE);
+  put(frame, 0, 2, "x", BLACK_ON_BLUE);
+  TerminalCaps no_reverse = shifted_line_drawing("");
+  no_reverse.rev = "";
+  complete_caps(no_reverse, GlyphSource{}, "");
+  struct Case {
+    const char* name;
+    TerminalCaps caps;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", colour_terminal(), "\x1b[30m\x1b[44m\xe2\x96\x88\xe2\x96\x88x\r"},
+      {"reversed blanks", shifted_line_drawing(""), "\x1b[7m\x1b[30m\x1b[44m  \x1b[m\x1b[30m\x1b[44mx\r"},
+      {"no reverse video", no_reverse, "\x1b[30m\x1b[44m##x\r"},
+  };
+  for (const Case& c : cases) {
+    Terminal terminal(c.caps, blank_cells(GREY_ON_BLACK));
+    EXPECT_EQ(terminal.show(frame), c.bytes) << c.name;
+  }
+}
+
+TEST(FrameEncoder, WithoutColoursLightBackgroundsAreReversedAndDarkOnesNot) {
+  TerminalCaps caps = colour_terminal();
+  caps.colours = ColourMode::none;
+  complete_caps(caps, utf8_source(), "");
+  struct Case {
+    int background;
+    bool reverse;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {5, false}, {6, true}, {7, true}};
+  for (const Case& c : cases) {
+    const Pen& pen = caps.pens[dos_colour(0, c.background)];
+    EXPECT_EQ(pen.reverse, c.reverse) << "background " << c.background;
+    EXPECT_EQ(pen.foreground, -1);
+    EXPECT_EQ(pen.background, -1);
+  }
+  EXPECT_TRUE(caps.pens[dos_colour(14, 1)].bold);  // bright: bold
+  // The grey panel on the blue screen: the panel reversed, the screen not.
+  Cells frame = blank_cells(dos_colour(7, 1));
+  put(frame, 0, 1, "ab", dos_colour(0, 7));
+  Terminal terminal(caps, blank_cells(dos_colour(7, 1)));
+  EXPECT_EQ(terminal.show(frame), " \x1b[7mab\r");
+}
+
+TEST(FrameEncoder, BottomRightCellIsFilledWithoutScrollingWhereTheTerminalWouldScroll) {
+  const int last = MIN_TEXT_ROWS - 1;
+  TerminalCaps base = colour_terminal();
+  base.xenl = false;  // writing the last cell of the last row scrolls
+  base.bce = false;
+  TerminalCaps erases = base, inserts = base, insert_mode = base, neither = base;
+  erases.bce = true;
+  inserts.ich.format = "\x1b[%p1%d@";
+  insert_mode.smir = "\x1b[4h";
+  insert_mode.rmir = "\x1b[4l";
+  struct Case {
+    const char* name;
+    const TerminalCaps& caps;
+    std::string corner;  // the last two cells of the last row
+    std::string bytes;
+  } cases[] = {
+      {"erased in its colour", erases, "a ", "\x1b[25;79H\x1b[93m\x1b[44ma\x1b[K\x1b[H"},
+      {"inserted from the left", inserts, "ab", "\x1b[25;79Hb\b\x1b[1@a\x1b[H"},
+      {"in insert mode", insert_mode, "ab", "\x1b[25;79Hb\b\x1b[4ha\x1b[4l\x1b[H"},
+      {"left as it is", neither, "ab", "\x1b[25;79Ha\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    Cells before = blank_cells(GREY);
+    put(before, last, SCREEN_COLS - 1, "z", GREY);
+    Cells after = before;
+    put(after, last, SCREEN_COLS - 2, c.corner, c.corner == "a " ? YELLOW_ON_BLUE : GREY);
+    Terminal terminal(c.caps, before);
+    std::string out = terminal.show(after);
+    EXPECT_EQ(out, c.bytes) << c.name;
+  }
+}
+}  // namespace
+
+namespace {
+TEST(FrameEncoder, EachGlyphComesFromTheBestWayTheTerminalHas) {
+  GlyphSource latin1;
+  latin1.locale_bytes[130] = 0xE9;  // é
+  GlyphSource narrow_utf8 = utf8_source();
+  narrow_utf8.fits = [](char32_t ch) { return ch != U'é'; };
+  struct Case {
+    const char* name;
+    GlyphSource source;
+    uint8_t code;
+    std::string bytes;
+    bool line_drawing, reversed;
+  } cases[] = {
+      {"UTF-8", utf8_source(), 130, "\xc3\xa9", false, false},
+      {"UTF-8, too wide: stand-in", narrow_utf8, 130, "?", false, false},
+      {"the locale's byte", latin1, 130, "\xe9", false, false},
+      {"not in the locale's set", latin1, 164, "?", false, false},
+      {"a line from the set", latin1, 205, "q", true, false},
+      {"a symbol from the set", latin1, 241, "g", true, false},
+      {"the full block", latin1, 219, " ", false, true},
+      {"ASCII stays", latin1, 'e', "e", false, false},
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps = colour_terminal();
+    complete_caps(caps, c.source, "qqgg");
+    const Glyph& glyph = caps.glyphs[c.code];
+    EXPECT_EQ(std::string(glyph.bytes, glyph.length), c.bytes) << c.name;
+    EXPECT_EQ(glyph.line_drawing, c.line_drawing) << c.name;
+    EXPECT_EQ(glyph.reversed, c.reversed) << c.name;
+  }
+}
+}  // namespace

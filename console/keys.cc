@@ -34,13 +34,15 @@ constexpr TildeKey TILDE_KEYS[] = {
     {20, SCAN_F1 + 8}, {21, SCAN_F1 + 9},   {23, SCAN_F11},   {24, SCAN_F12},
 };
 
-// Final letters of CSI and SS3 key sequences.
+// Final letters of CSI and SS3 key sequences. The lower-case arrows are
+// urxvt's shifted (CSI) and control (SS3) arrow keys.
 struct FinalKey {
   char final;
   int scan;
 };
 constexpr FinalKey FINAL_KEYS[] = {
     {'A', SCAN_UP},     {'B', SCAN_DOWN},   {'C', SCAN_RIGHT},  {'D', SCAN_LEFT},
+    {'a', SCAN_UP},     {'b', SCAN_DOWN},   {'c', SCAN_RIGHT},  {'d', SCAN_LEFT},
     {'H', SCAN_HOME},   {'F', SCAN_END},    {'P', SCAN_F1},     {'Q', SCAN_F1 + 1},
     {'R', SCAN_F1 + 2}, {'S', SCAN_F1 + 3}, {'Z', SCAN_SHIFT_TAB},
 };

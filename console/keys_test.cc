@@ -96,6 +96,8 @@ const Case CASES[] = {
     {"ctrl-pgdn", "\x1b[6;5~", {ext(81)}},
     {"shift-F1 CSI and SS3", "\x1b[1;2P\x1bO2P", {ext(59), ext(59)}},
     {"alt-del", "\x1b[3;3~", {ext(83)}},
+    {"urxvt shift arrows", "\x1b[a\x1b[b\x1b[c\x1b[d", {ext(72), ext(80), ext(77), ext(75)}},
+    {"urxvt ctrl arrows", "\x1bOa\x1bOb\x1bOc\x1bOd", {ext(72), ext(80), ext(77), ext(75)}},
     // Alt with letters (either case) and digits.
     {"alt top row", "\x1bq\x1bp", {ext(16), ext(25)}},
     {"alt middle row", "\x1b" "a\x1bL", {ext(30), ext(38)}},

@@ -27,7 +27,7 @@ bool on_screen(int x, int y) {
 Screen& screen() { return the_screen; }
 
 void screen_reset(int rows) {
-  the_screen.rows = rows < MIN_TEXT_ROWS ? MIN_TEXT_ROWS : rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows;
+  the_screen.rows = rows < MIN_TERMINAL_ROWS ? MIN_TERMINAL_ROWS : rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows;
   the_screen.foreground = 7;
   the_screen.background = 0;
   clrscr();

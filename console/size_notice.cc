@@ -25,7 +25,7 @@ std::vector<std::string> size_notice_lines(int need_cols, int need_rows, int wid
   std::vector<std::string> lines;
   if (width < 1) return lines;
   std::string text = "Please make the window at least " + std::to_string(need_cols) + (utf8 ? " \u00D7 " : " x ") +
-                     std::to_string(need_rows);
+                     std::to_string(need_rows) + ", or press Ctrl-C to quit";
   std::string line;
   for (size_t start = 0, end; start < text.size(); start = end + 1) {
     end = text.find(' ', start);

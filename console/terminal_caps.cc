@@ -2,22 +2,42 @@
 
 #include <unistd.h>
 
+#include <langinfo.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+
+#include "console/terminal_charset.h"
+#include "console/xterm_description.h"
 
 // Last: it defines macros named like the console's functions.
 #include <term.h>
 
 namespace {
+bool built_in = false;  // the built-in xterm description stands in for terminfo
+
 std::string capability(const char* name) {
-  const char* value = tigetstr(name);
+  const char* value = built_in ? xterm_string(name) : tigetstr(name);
   if (!value || value == reinterpret_cast<const char*>(-1)) return "";
   return strip_padding(value);
 }
 
-bool flag(const char* name) { return tigetflag(name) > 0; }
+bool flag(const char* name) { return built_in ? xterm_flag(name) : tigetflag(name) > 0; }
 
-int number(const char* name) { return tigetnum(name); }
+int number(const char* name) { return built_in ? xterm_number(name) : tigetnum(name); }
+
+// terminfo's entry for TERM, or the built-in description when TERM names an
+// xterm-like terminal that has none here.
+CapsLoad load_description() {
+  int error = 0;
+  built_in = false;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) == 0) return CapsLoad::loaded;
+  if (error == 1) return CapsLoad::no_cursor_addressing;  // a hardcopy terminal
+  const char* term = std::getenv("TERM");
+  built_in = term && xterm_compatible_name(term);
+  return built_in ? CapsLoad::loaded : CapsLoad::no_description;
+}
 
 // A new format forgets the moves formatted from the old one.
 void set_counted_move(CountedMove& move, const std::string& format) {
@@ -94,23 +114,23 @@ std::string format_capability(const std::string& format, int first, int second) 
   return formatted ? strip_padding(formatted) : "";
 }
 
-bool terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
-  int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) return false;
+CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
+  if (CapsLoad described = load_description(); described != CapsLoad::loaded) return described;
   caps.cup = capability("cup");
   if (caps.cup.empty()) {
     terminal_caps_release();
-    return false;
+    return CapsLoad::no_cursor_addressing;
   }
   struct {
     std::string* field;
     const char* name;
   } strings[] = {
       {&caps.home, "home"}, {&caps.cr, "cr"},     {&caps.cud1, "cud1"},   {&caps.cuu1, "cuu1"},
-      {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"}, {&caps.ht, "ht"},
+      {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"},
       {&caps.el, "el"}, {&caps.ed, "ed"},     {&caps.clear, "clear"}, {&caps.sgr0, "sgr0"}, {&caps.bold, "bold"},
       {&caps.rev, "rev"},   {&caps.smacs, "smacs"}, {&caps.rmacs, "rmacs"}, {&caps.bel, "bel"},
       {&caps.smcup, "smcup"}, {&caps.rmcup, "rmcup"},
+      {&caps.enacs, "enacs"}, {&caps.ich1, "ich1"}, {&caps.smir, "smir"}, {&caps.rmir, "rmir"},
   };
   for (const auto& s : strings) *s.field = capability(s.name);
   struct {
@@ -118,21 +138,22 @@ bool terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
     const char* name;
   } moves[] = {{&caps.cud, "cud"}, {&caps.cuu, "cuu"}, {&caps.cuf, "cuf"},
                {&caps.cub, "cub"}, {&caps.hpa, "hpa"}, {&caps.vpa, "vpa"},
-               {&caps.il, "il"},   {&caps.dl, "dl"}};
+               {&caps.il, "il"},   {&caps.dl, "dl"},   {&caps.ich, "ich"}};
   for (const auto& m : moves) set_counted_move(*m.move, capability(m.name));
   caps.bce = flag("bce");
   caps.am = flag("am");
   caps.xenl = flag("xenl");
-  caps.tab_width = number("it");
   load_colours(caps);
-  complete_caps(caps, utf8, one_column, capability("acsc"));
+  complete_caps(caps, terminal_glyph_source(utf8 ? "UTF-8" : nl_langinfo(CODESET), one_column, capability("u7")),
+                capability("acsc"));
   *rows = number("lines");
   *cols = number("cols");
-  return true;
+  return CapsLoad::loaded;
 }
 
 void terminal_caps_release() {
   if (cur_term) del_curterm(cur_term);
+  built_in = false;
 }
 
 std::string terminal_string(const char* name) { return capability(name); }

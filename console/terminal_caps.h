@@ -6,10 +6,13 @@
 
 #include "console/frame_encoder.h"
 
-// Reads the description of the terminal on standard output into `caps`;
-// false when there is none or it cannot address the cursor. `rows` and
-// `cols` get its size as the description gives it.
-bool terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols);
+enum class CapsLoad { loaded, no_description, no_cursor_addressing };
+
+// Reads the description of the terminal on standard output (TERM's terminfo
+// entry, or the built-in xterm-compatible one for an xterm-like TERM that
+// has none) into `caps`. `rows` and `cols` get its size as the description
+// gives it.
+CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols);
 void terminal_caps_release();
 // A string capability of the loaded terminal; empty when it has none.
 std::string terminal_string(const char* capability);

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <deque>
 
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/terminal_parts.h"
+#include "console/utf8_probe.h"
 
 namespace {
 constexpr size_t INPUT_BYTES = 64;
@@ -19,6 +21,17 @@ uint8_t pending[INPUT_BYTES];  // read but not yet decoded
 size_t pending_length = 0;
 std::deque<Key> queued;
 
+// A key typed while the size notice shows is dropped, so nothing typed at
+// the notice acts later; only Ctrl-C acts, and ends the program.
+void take_key(const Key& key) {
+  if (key.code == KEY_CODE_NONE) return;
+  if (!screen_hidden()) {
+    queued.push_back(key);
+  } else if (key.code == KEY_CODE_CTRL_C) {
+    console_break();
+  }
+}
+
 // Decodes what has been read into keys; with more_may_follow, the start of a
 // longer sequence stays pending.
 void decode_pending(bool more_may_follow) {
@@ -28,7 +41,7 @@ void decode_pending(bool more_may_follow) {
     size_t used = decode_key(pending + at, pending_length - at, more_may_follow, &key);
     if (used == 0) break;
     at += used;
-    if (key.code != KEY_CODE_NONE) queued.push_back(key);
+    take_key(key);
   }
   std::memmove(pending, pending + at, pending_length - at);
   pending_length -= at;
@@ -47,13 +60,13 @@ bool read_input() {
 }  // namespace
 
 void input_reset() {
-  pending_length = 0;
+  pending_length = take_keys_typed_during_probe(pending, INPUT_BYTES);
   queued.clear();
 }
 
-// Keys are held while the size notice is up, and delivered in order once the
-// screen is back. Signals are blocked except inside the poll, so none is
-// missed between looking at the flags and waiting.
+// Keys queued before the size notice came up wait until the screen is back.
+// The handled signals are blocked except inside the poll, so no resize or
+// continue is missed between looking at the flags and waiting.
 Key terminal_read_key() {
   for (;;) {
     sigset_t old_mask;

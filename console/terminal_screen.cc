@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -20,9 +22,9 @@ TerminalCaps caps;
 TerminalView view;
 std::string out;  // the bytes of the frame being built
 bool output_lost = false;
-int described_rows = MIN_TEXT_ROWS, described_cols = SCREEN_COLS;  // the size terminfo gives
+int described_rows = MIN_TERMINAL_ROWS, described_cols = SCREEN_COLS;  // the size terminfo gives
 
-int console_rows = MIN_TEXT_ROWS;
+int console_rows = MIN_TERMINAL_ROWS;
 bool utf8 = false;
 // The console's cell memory, as last presented: a redraw (after a resize or
 // on taking the terminal up again) happens while the program waits, so the
@@ -31,6 +33,15 @@ const uint8_t* latest = nullptr;
 int cursor_x = 1, cursor_y = 1;
 bool hidden = false;
 bool redraw_due = true;  // the terminal's screen is not ours yet
+
+// What screen_end sends, in two copies: one is rebuilt while a signal handler
+// may be sending the other.
+struct EndBytes {
+  char bytes[160];
+  size_t length;
+};
+EndBytes end_bytes[2];
+volatile sig_atomic_t end_bytes_ready = 0;  // the copy to send
 
 bool write_all(const char* bytes, size_t length) {
   while (length > 0) {
@@ -58,6 +69,23 @@ void send() {
   }
 }
 
+// The same for the last bytes: a terminal that is gone is no news then.
+void send_last() {
+  if (!output_lost) output_lost = !write_all(out.data(), out.size());
+  out.clear();
+}
+
+// The terminal's own colours, out of the line-drawing set, and the cursor on
+// the line below the console's last row; the notice is cleared instead.
+void prepare_end_bytes() {
+  std::string text = caps.sgr0 + caps.rmacs;
+  text += hidden ? caps.clear : format_capability(caps.cup, console_rows - 1, 0) + "\r\n";
+  EndBytes& next = end_bytes[1 - end_bytes_ready];
+  next.length = std::min(text.size(), sizeof next.bytes);
+  std::memcpy(next.bytes, text.data(), next.length);
+  end_bytes_ready = 1 - end_bytes_ready;
+}
+
 void terminal_size(int* height, int* width) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -81,18 +109,20 @@ void show_notice() {
 }
 }  // namespace
 
-bool screen_open(bool utf8_locale, int* rows) {
-  if (!terminal_caps_load(caps, utf8_locale, &described_rows, &described_cols)) return false;
+CapsLoad screen_open(bool utf8_locale, int* rows) {
+  CapsLoad loaded = terminal_caps_load(caps, utf8_locale, &described_rows, &described_cols);
+  if (loaded != CapsLoad::loaded) return loaded;
   int height, width;
   terminal_size(&height, &width);
-  console_rows = *rows = std::clamp(height, MIN_TEXT_ROWS, MAX_TEXT_ROWS);
+  console_rows = *rows = std::clamp(height, MIN_TERMINAL_ROWS, MAX_TEXT_ROWS);
   utf8 = utf8_locale;
   latest = nullptr;
   cursor_x = cursor_y = 1;
   hidden = false;
   output_lost = false;
   out.clear();
-  return true;
+  prepare_end_bytes();
+  return loaded;
 }
 
 void screen_close() {
@@ -101,17 +131,26 @@ void screen_close() {
   out.shrink_to_fit();
 }
 
-void screen_enter() {
-  out += caps.smcup;
+void screen_enter() { redraw_due = true; }
+
+void screen_leave() {
+  encode_default_pen(caps, view, out);
+  send_last();
   redraw_due = true;
 }
 
-void screen_leave() {
-  if (view.height > 0) encode_move(caps, view, view.height - 1, 0, out);
-  encode_default_pen(caps, view, out);
-  out += caps.rmcup;
-  send();
+void screen_end() {
+  size_t length;
+  const char* bytes = screen_end_bytes(&length);
+  out.assign(bytes, length);
+  send_last();
   redraw_due = true;
+}
+
+const char* screen_end_bytes(size_t* length) {
+  const EndBytes& ready = end_bytes[end_bytes_ready];
+  *length = ready.length;
+  return ready.bytes;
 }
 
 void terminal_present(const uint8_t* cells, int rows, int x, int y) {
@@ -119,6 +158,7 @@ void terminal_present(const uint8_t* cells, int rows, int x, int y) {
   latest = cells;
   cursor_x = std::clamp(x, 1, SCREEN_COLS);
   cursor_y = std::clamp(y, 1, console_rows);
+  if (signal_waiting()) act_on_signals();  // resized or continued: redrawn whole
   if (redraw_due) {
     terminal_redraw();
   } else if (!hidden) {
@@ -138,7 +178,9 @@ void terminal_redraw() {
   view_forget(view, width, height);
   encode_clear(caps, view, out);
   redraw_due = false;
+  bool was_hidden = hidden;
   hidden = width < SCREEN_COLS || height < console_rows;
+  if (hidden != was_hidden) prepare_end_bytes();
   if (hidden) {
     show_notice();
   } else if (latest) {

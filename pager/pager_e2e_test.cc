@@ -197,7 +197,7 @@ TEST(PagerEndToEnd, NoTerminalCannotLocateTheScreen) {
   PlainRun run = run_without_terminal(options);
   EXPECT_EQ(exit_code(run.status), 1);
   EXPECT_EQ(run.out, "Can't locate screen RAM.\n");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "pager: needs a terminal: standard input and output must both be one\n");
   EXPECT_EQ(run.menu_args, std::vector<std::string>{}) << "no hand-off";
 }
 

@@ -23,6 +23,8 @@ void locate_screen() {
     return;
   }
   std::fputs("Can't locate screen RAM.\n", stdout);
+  std::fflush(stdout);
+  std::fprintf(stderr, "pager: %s\n", console_start_failure());
   std::exit(1);
 }
 

@@ -14,8 +14,9 @@ extern uint8_t* screen_base;
 extern int cur_row;
 extern int cur_col;
 
-// Sets screen_base, or ends the program with "Can't locate screen RAM." and
-// status 1 when the video mode has no usable cells (no terminal at all).
+// Sets screen_base, or ends the program with status 1 when the video mode has
+// no usable cells (no terminal, or one it can't draw on): "Can't locate
+// screen RAM." on standard output, then why on standard error.
 void locate_screen();
 // Copies `text` into row cur_row up to a NUL or newline: character bytes
 // only, colours untouched. Tabs move on to columns 9, 17, ..., 73 without

@@ -11,6 +11,8 @@
 //   handoff  a screen, a key, then the hand-off with the vector named by the
 //            second argument (section or plain); if it fails, "handoff
 //            failed" on the last row and a key
+//   last     the same screen, a key, then the last hand-off, which says why
+//            it failed and ends
 //   config   the video mode and row count query_display_config reports, with
 //            a mark on the last row; a key ends it. Without a terminal the
 //            line goes to standard output.
@@ -100,19 +102,30 @@ int break_ends(const char* arg) {
   return keys(arg);
 }
 
-int handoff(const char* vector) {
-  MenuVector menu = vector && std::strcmp(vector, "plain") == 0 ? MenuVector::plain : MenuVector::section;
+// The screen shown at the hand-off, up until a key.
+void before_handoff() {
   textcolor(14);
   textbackground(1);
   clrscr();
   show(3, 2, "before the hand-off");
   getch();
+}
+
+int handoff(const char* vector) {
+  MenuVector menu = vector && std::strcmp(vector, "plain") == 0 ? MenuVector::plain : MenuVector::section;
+  before_handoff();
   int error = hand_off(menu);
   textcolor(15);
   textbackground(4);
   show(1, screen_rows(), "handoff failed: " + std::string(std::strerror(error)));
   getch();
   return 1;
+}
+
+int last(const char*) {
+  before_handoff();
+  hand_off_at_end(MenuVector::section, "console_driver");
+  return 0;
 }
 
 int config(const char*) {
@@ -138,7 +151,8 @@ struct Scene {
 
 constexpr Scene SCENES[] = {
     {"glyphs", glyphs, true},   {"colours", colours, true}, {"keys", keys, true},
-    {"break", break_ends, true}, {"handoff", handoff, true}, {"config", config, false},
+    {"break", break_ends, true}, {"handoff", handoff, true}, {"last", last, true},
+    {"config", config, false},
 };
 
 }  // namespace
@@ -148,11 +162,11 @@ int main(int argc, char** argv) {
   for (const Scene& scene : SCENES) {
     if (std::strcmp(scene.name, name) != 0) continue;
     if (scene.needs_terminal && !console_start()) {
-      std::fprintf(stderr, "console_driver: no terminal\n");
+      std::fprintf(stderr, "console_driver: %s\n", console_start_failure());
       return 1;
     }
     return scene.run(argc > 2 ? argv[2] : nullptr);
   }
-  std::fprintf(stderr, "usage: console_driver glyphs|colours|keys|break|handoff [section|plain]|config\n");
+  std::fprintf(stderr, "usage: console_driver glyphs|colours|keys|break|handoff [section|plain]|last|config\n");
   return 2;
 }

@@ -16,6 +16,8 @@
 namespace {
 
 const uint8_t GREY = dos_attribute(7, 0);
+// Every scene starts on what a shell left: the first frame must replace it.
+const std::string SHELL_OUTPUT = "$ ls\r\nshell output\r\n$ ./program\r\n";
 
 SessionOptions driver(const std::string& scene, int rows = 25, int cols = 80) {
   SessionOptions options;
@@ -23,7 +25,30 @@ SessionOptions driver(const std::string& scene, int rows = 25, int cols = 80) {
   options.args = {scene};
   options.rows = rows;
   options.cols = cols;
+  options.screen_before = SHELL_OUTPUT;
   return options;
+}
+
+// A blank in the terminal's own colours, as after the program ended.
+const GridCell DEFAULT_BLANK{U' ', 0, FOREGROUND_DEFAULT | BACKGROUND_DEFAULT};
+
+// `grid` as the terminal shows it once `text` was written below its last row
+// (each line wraps at column 80, the cursor ends on a line of its own):
+// scrolled up, the text in the terminal's own colours.
+ScreenGrid with_text_below(const ScreenGrid& grid, const std::vector<std::string>& text) {
+  std::vector<std::string> lines;
+  for (const std::string& line : text)
+    for (size_t at = 0; at == 0 || at < line.size(); at += 80) lines.push_back(line.substr(at, 80));
+  int scroll = static_cast<int>(lines.size()) + 1;
+  ScreenGrid shown = grid;
+  for (int row = 1; row <= grid.rows; ++row)
+    for (int column = 1; column <= 80; ++column)
+      shown.at(column, row) = row + scroll <= grid.rows ? grid.at(column, row + scroll) : DEFAULT_BLANK;
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t column = 0; column < lines[i].size(); ++column)
+      shown.at(static_cast<int>(column) + 1, grid.rows - scroll + 1 + static_cast<int>(i)).glyph =
+          static_cast<char32_t>(lines[i][column]);
+  return shown;
 }
 
 // The glyphs scene: the cell block, cprintf of bytes 1-255 (7 rings instead
@@ -79,20 +104,23 @@ TEST(ConsoleScreen, EveryColourPairShowsAsItsDosColours) {
   EXPECT_EQ(await_exit(s), 0);
 }
 
-TEST(ConsoleScreen, TallerTerminalGivesMoreRows) {
-  ScopedSession s(driver("config", 30));
-  ScreenGrid expected = blank_grid(30, GREY);
-  put_utf8(expected, 1, 1, "video mode 3, 30 rows, 80 columns", GREY);
-  put_utf8(expected, 1, 30, "last row", GREY);
-  EXPECT_TRUE(screen_shown(s, expected));
-  type_bytes(s, " ");
-  EXPECT_EQ(await_exit(s), 0);
-  EXPECT_TRUE(modes_restored(s));
+TEST(ConsoleScreen, RowsAreTheTerminalsFrom24Rows) {
+  for (int rows : {24, 25, 30}) {
+    ScopedSession s(driver("config", rows));
+    ScreenGrid expected = blank_grid(rows, GREY);
+    put_utf8(expected, 1, 1, "video mode 3, " + std::to_string(rows) + " rows, 80 columns", GREY);
+    put_utf8(expected, 1, rows, "last row", GREY);
+    EXPECT_TRUE(screen_shown(s, expected)) << rows << " rows";
+    type_bytes(s, " ");
+    EXPECT_EQ(await_exit(s), 0);
+    EXPECT_TRUE(modes_restored(s));
+  }
 }
 
-// Whether every line of the size notice is on some row of the screen.
-bool shows_size_notice(const ScreenGrid& grid, int cols) {
-  std::vector<std::string> lines = size_notice_lines(80, 25, cols, true);
+// Whether every line of the size notice (for a console of `rows`) is on some
+// row of the screen.
+bool shows_size_notice(const ScreenGrid& grid, int cols, int rows = 25) {
+  std::vector<std::string> lines = size_notice_lines(80, rows, cols, true);
   if (lines.empty()) return false;
   for (const std::string& line : lines) {
     bool found = false;
@@ -123,6 +151,22 @@ TEST(ConsoleScreen, TooSmallTerminalShowsANoticeUntilItGrowsBack) {
   type_bytes(s, "\x1b");
   EXPECT_EQ(await_exit(s), 0);
   EXPECT_TRUE(modes_restored(s));
+}
+
+TEST(ConsoleScreen, TwentyFourRowsNeedNoNoticeButTwentyThreeDo) {
+  ScopedSession s(driver("keys", 24));
+  ASSERT_TRUE(screen_shown(s, blank_grid(24, GREY)));
+  resize_terminal(s, 23, 80);
+  EXPECT_TRUE(await_screen_where(s, [](const ScreenGrid& shown) { return shows_size_notice(shown, 80, 24); }))
+      << grid_text(current_screen(s));
+  resize_terminal(s, 24, 80);
+  EXPECT_TRUE(screen_shown(s, blank_grid(24, GREY)));
+
+  ScopedSession small(driver("keys", 23));  // too small from the start: a console of 24 rows
+  EXPECT_TRUE(await_screen_where(small, [](const ScreenGrid& shown) { return shows_size_notice(shown, 80, 24); }))
+      << grid_text(current_screen(small));
+  resize_terminal(small, 24, 80);
+  EXPECT_TRUE(screen_shown(small, blank_grid(24, GREY)));
 }
 
 TEST(ConsoleKeys, EachKeyArrivesAsItsDosCodes) {
@@ -165,13 +209,13 @@ TEST(ConsoleKeys, EachKeyArrivesAsItsDosCodes) {
   EXPECT_TRUE(modes_restored(s));
 }
 
-ScreenGrid before_handoff_screen() {
-  ScreenGrid grid = blank_grid(25, dos_attribute(14, 1));
+ScreenGrid before_handoff_screen(int rows = 25) {
+  ScreenGrid grid = blank_grid(rows, dos_attribute(14, 1));
   put_utf8(grid, 3, 2, "before the hand-off", dos_attribute(14, 1));
   return grid;
 }
 
-TEST(ConsoleEnding, HandOffStartsTheMenuProgramOnARestoredTerminal) {
+TEST(ConsoleEnding, HandOffLeavesTheScreenToTheMenuProgramOnARestoredTerminal) {
   struct Case {
     const char* vector;
     std::vector<std::string> args;
@@ -179,17 +223,21 @@ TEST(ConsoleEnding, HandOffStartsTheMenuProgramOnARestoredTerminal) {
       {"section", {"ardel.exe", "ardel.exe", "two"}},
       {"plain", {"ardel.exe", "ardel.exe"}},
   };
-  for (const Case& c : cases) {
-    SessionOptions options = driver("handoff");
-    options.args.push_back(c.vector);
-    ScopedSession s(options);
-    ASSERT_TRUE(screen_shown(s, before_handoff_screen())) << c.vector;
-    type_bytes(s, "x");
-    EXPECT_EQ(await_exit(s), 0) << c.vector;  // the fake menu program's status
-    EXPECT_EQ(menu_program_args(s), c.args) << c.vector;
-    EXPECT_EQ(menu_program_fds(s), std::vector<int>{}) << c.vector;
-    EXPECT_TRUE(modes_restored(s)) << c.vector;
+  for (int rows : {24, 25}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.vector) + ", " + std::to_string(rows) + " rows");
+      SessionOptions options = driver("handoff", rows);
+      options.args.push_back(c.vector);
+      ScopedSession s(options);
+      ASSERT_TRUE(screen_shown(s, before_handoff_screen(rows)));
+      type_bytes(s, "x");
+      EXPECT_EQ(await_exit(s), 0);  // the fake menu program's status
+      EXPECT_EQ(menu_program_args(s), c.args);
+      EXPECT_EQ(menu_program_fds(s), std::vector<int>{});
+      EXPECT_TRUE(screen_shown(s, before_handoff_screen(rows))) << "the menu program starts on this screen";
+      EXPECT_TRUE(modes_restored(s));
     }
+  }
 }
 
 TEST(ConsoleEnding, FailedHandOffTakesTheScreenUpAgain) {
@@ -205,7 +253,23 @@ TEST(ConsoleEnding, FailedHandOffTakesTheScreenUpAgain) {
   int status = await_exit(s);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_TRUE(menu_program_args(s).empty());
+  EXPECT_TRUE(screen_shown(s, with_text_below(expected, {}))) << "the screen stays, the cursor below it";
   EXPECT_TRUE(modes_restored(s));
+}
+
+TEST(ConsoleEnding, FailedLastHandOffLeavesTheScreenWithTheReasonBelow) {
+  for (int rows : {24, 25}) {
+    SessionOptions options = driver("last", rows);
+    options.with_menu_program = false;
+    ScopedSession s(options);
+    ASSERT_TRUE(screen_shown(s, before_handoff_screen(rows))) << rows;
+    type_bytes(s, "x");
+    EXPECT_EQ(await_exit(s), 0) << rows;
+    ScreenGrid expected = with_text_below(
+        before_handoff_screen(rows), {"console_driver: can't start the menu program ardel.exe: No such file or directory"});
+    EXPECT_TRUE(screen_shown(s, expected)) << rows;
+    EXPECT_TRUE(modes_restored(s)) << rows;
+  }
 }
 
 TEST(ConsoleEnding, CtrlCInBreakModeEndsWithStatus130) {
@@ -253,4 +317,61 @@ TEST(ConsoleWithoutTerminal, OutputNotATerminalIsNoTerminalEither) {
   EXPECT_TRUE(modes_restored(s));
 }
 
+// A TERM the programs can't draw on is named, with the reason, on standard
+// error; an xterm-like one without a terminfo entry draws as xterm does.
+TEST(ConsoleTerminalType, UnusableTermIsNamedWithTheReason) {
+  struct Case {
+    const char* term;  // empty: unset
+    const char* reason;
+  } cases[] = {
+      {"dumb", "TERM=dumb: this terminal can't move its cursor"},
+      {"", "TERM is not set: the terminal's type is unknown"},
+      {"no-such-terminal", "TERM=no-such-terminal: this terminal type is unknown here"},
+      {"bad\x1b]0;title\x07", "TERM=bad?]0;title?: this terminal type is unknown here"},
+  };
+  for (const Case& c : cases) {
+    struct Program {
+      const char* path;
+      std::vector<std::string> args;
+      std::string output;  // before the reason
+    } programs[] = {
+        {TIEMPORA_PATH, {}, "tiempora: "},
+        {PAGER_PATH, {"text.txt"}, "Can't locate screen RAM.\r\npager: "},
+    };
+    for (const Program& program : programs) {
+      SessionOptions options;
+      options.program = program.path;
+      options.args = program.args;
+      options.files = {{"text.txt", "text\r\n"}};
+      options.term = c.term;
+      ScopedSession s(options);
+      int status = await_exit(s);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.reason << ": " << status;
+      EXPECT_EQ(output_bytes(s), program.output + c.reason + "\r\n");
+      EXPECT_TRUE(menu_program_args(s).empty());
+      EXPECT_TRUE(modes_restored(s)) << c.reason;
+    }
+  }
+}
+
+TEST(ConsoleTerminalType, XtermLikeTermWithoutAnEntryDrawsAsXterm) {
+  auto first_screen = [](const std::string& term) {
+    SessionOptions options;
+    options.program = TIEMPORA_PATH;
+    options.term = term;
+    options.screen_before = SHELL_OUTPUT;
+    ScopedSession s(options);
+    EXPECT_TRUE(await_screen_where(s, [](const ScreenGrid& g) { return row_text(g, 21).find("Press ENTER") != std::string::npos; }))
+        << term;
+    settle(s);
+    ScreenGrid shown = current_screen(s);
+    type_bytes(s, "\r\x1b");
+    EXPECT_EQ(menu_program_args(s), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"})) << term;
+    EXPECT_TRUE(modes_restored(s)) << term;
+    return shown;
+  };
+  ScreenGrid xterm = first_screen("xterm-256color");
+  for (const char* term : {"xterm-unheard-of", "foot-unheard-of"})
+    EXPECT_EQ(describe_differences(xterm, first_screen(term)), "") << term;
+}
 }  // namespace

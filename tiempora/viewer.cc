@@ -8,7 +8,7 @@
 
 int tiempora_main() {
   if (!console_start()) {
-    std::fputs("tiempora: needs a terminal: standard input and output must both be one\n", stderr);
+    std::fprintf(stderr, "tiempora: %s\n", console_start_failure());
     return 1;
   }
   preview_verb_forms();

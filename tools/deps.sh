@@ -3,8 +3,11 @@
 # As root it installs what is missing; otherwise it prints the command to run.
 set -eu
 
-packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev groff-base dpkg-dev"
+packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev locales tmux groff-base dpkg-dev"
 [ "$#" -gt 0 ] && packages="$packages $*"
+# node and npm run xterm.js for the terminal tests; ones installed otherwise count.
+command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+command -v npm >/dev/null 2>&1 || packages="$packages npm"
 
 missing=""
 for p in $packages; do

@@ -1,23 +1,102 @@
-// SIGTERM, SIGHUP and SIGINT sent at random moments in each phase of both
-// programs, some while a screen is being redrawn: the program must restore
-// the terminal and die by that same signal, without handing off and without
-// leaving any process behind.
+// Signals in every phase of both programs. An ending signal (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT), sent at a random moment, some while a screen is being
+// redrawn, or while the program is blocked outside its key wait (reading a
+// slow pipe, writing to a terminal that stopped reading): the program must
+// restore the terminal and die by that same signal at once, without handing
+// off and without leaving any process behind. A signal ignored at the start
+// stays ignored. A stop hands the terminal back and a continue takes it up
+// again, raw, with the screen redrawn. A terminal that hangs up ends the
+// program by SIGHUP, or with status 129 when SIGHUP is ignored.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include "tests/faults/fault_session.h"
 #include "tests/faults/hostile.h"
+#include "tests/faults/pager_model.h"
 #include "tests/harness/screen_assert.h"
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 constexpr int RUNS_PER_CASE = 4;
 constexpr int MAX_DELAY_US = 20000;
 constexpr int MAX_REDRAW_DELAY_US = 1000;  // soon enough to land while a key is redrawing
+constexpr auto PATIENCE = std::chrono::seconds(5);
+
+struct Signal {
+  const char* name;
+  int number;
+};
+const Signal ENDING_SIGNALS[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
+
+void PrintTo(const Signal& signal, std::ostream* out) { *out << signal.name; }
+
+// The program's own process among those running in the session's folder.
+pid_t program_pid(Session* session, const std::string& name) {
+  for (pid_t pid : processes_in(session_dir(session))) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string found;
+    if (std::getline(comm, found) && found == name) return pid;
+  }
+  return -1;
+}
+
+// The process's state letter (R, S, T, Z, ...); 0 once it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : 0;
+}
+
+// The system call the process is blocked in, -1 when it is running or gone.
+long blocked_call(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return file >> number ? number : -1;
+}
+
+bool eventually(const std::function<bool()>& holds) {
+  for (Clock::time_point deadline = Clock::now() + PATIENCE; Clock::now() < deadline;) {
+    if (holds()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return holds();
+}
+
+// The program ended (a zombie the harness has not collected yet, or gone),
+// seen without reading its output: a terminal that stopped reading stays so.
+bool ended_without_reading(pid_t pid) {
+  return eventually([pid] {
+    char state = process_state(pid);
+    return state == 'Z' || state == 0;
+  });
+}
+
+testing::AssertionResult died_by(int status, int signal_number) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "wait status " << status << ", not killed by signal " << signal_number;
+}
+
+testing::AssertionResult exited_with(int status, int code) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "wait status " << status << ", not exit status " << code;
+}
+
+// Signals at random moments of each phase.
 
 struct Phase {
   const char* name;
@@ -36,14 +115,7 @@ const Phase PHASES[] = {
     {"paging", false, "", 25, "... Press Any Key for More", " "},
 };
 
-struct Signal {
-  const char* name;
-  int number;
-};
-const Signal SIGNALS[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
-
 void PrintTo(const Phase& phase, std::ostream* out) { *out << phase.name; }
-void PrintTo(const Signal& signal, std::ostream* out) { *out << signal.name; }
 
 SessionOptions options_for(const Phase& phase) {
   return phase.viewer ? viewer_session(EMPTY_DATA) : pager_session(numbered_lines(24 * 20));
@@ -71,9 +143,7 @@ TEST_P(SignalAtRandomMoment, RestoresTheTerminalAndDiesByTheSignal) {
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
     signal_program(session, signal.number);
 
-    int status = await_exit(session);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
-    EXPECT_EQ(WTERMSIG(status), signal.number);
+    EXPECT_TRUE(died_by(await_exit(session), signal.number));
     EXPECT_TRUE(modes_restored(session));
     EXPECT_EQ(menu_program_args(session), std::vector<std::string>{});
     EXPECT_EQ(processes_in(session_dir(session)), std::vector<pid_t>{});
@@ -85,5 +155,205 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, SignalAtRandomMoment,
-                         ::testing::Combine(::testing::ValuesIn(PHASES), ::testing::ValuesIn(SIGNALS)), case_name);
+                         ::testing::Combine(::testing::ValuesIn(PHASES), ::testing::ValuesIn(ENDING_SIGNALS)),
+                         case_name);
+
+// Signals while the program is blocked outside its key wait.
+
+// The pager on a pipe that gives one line and then nothing for long: the
+// writer's pid lands in writer.pid.
+SessionOptions pager_on_slow_pipe() {
+  SessionOptions options;
+  options.program = "/bin/sh";
+  options.args = {"-c",
+                  "mkfifo slow && { (printf 'one\\r\\n'; exec sleep 60) > slow & echo $! > writer.pid; "
+                  "exec \"$0\" slow; }",
+                  PAGER_PATH};
+  return options;
+}
+
+// Pages of full lines, far more than a terminal that stopped reading takes.
+SessionOptions pager_on_long_pages() {
+  std::string file;
+  for (int i = 1; i <= 24 * 200; ++i) file += "line " + std::to_string(i) + std::string(70, 'a' + i % 26) + "\r\n";
+  return pager_session(file);
+}
+
+struct Blocked {
+  const char* name;
+  SessionOptions (*options)();
+  long call;  // where it is then blocked
+};
+
+const Blocked BLOCKED[] = {
+    {"reading_a_slow_pipe", pager_on_slow_pipe, SYS_read},
+    // Keys typed in bulk show page after page; nothing reads them.
+    {"writing_to_a_terminal_that_stopped_reading", pager_on_long_pages, SYS_write},
+};
+
+void PrintTo(const Blocked& blocked, std::ostream* out) { *out << blocked.name; }
+
+// Ends what the session's shell left running (the slow pipe's writer).
+void end_writer(Session* session) {
+  std::ifstream file(session_dir(session) + "/writer.pid");
+  pid_t writer = 0;
+  if (file >> writer && writer > 0) kill(writer, SIGKILL);
+}
+
+// A signal, or the keyboard's Ctrl-C (number 0), which ends the pager with
+// status 130.
+const Signal BLOCKED_ENDINGS[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT},
+                                  {"SIGQUIT", SIGQUIT}, {"CtrlC", 0}};
+
+using BlockedCase = std::tuple<Blocked, Signal>;
+class SignalWhileBlocked : public ::testing::TestWithParam<BlockedCase> {};
+
+TEST_P(SignalWhileBlocked, EndsAtOnceWithTheTerminalRestored) {
+  const auto& [blocked, signal] = GetParam();
+  ScopedSession session(blocked.options());
+  pid_t pid = -1;
+  ASSERT_TRUE(eventually([&] { return (pid = program_pid(session, "pager")) > 0; }));
+  if (blocked.call == SYS_write) {
+    ASSERT_TRUE(await_screen_where(session, shows(25, "... Press Any Key for More")));
+    type_bytes(session, std::string(200, ' '));
+  }
+  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == blocked.call; })) << "in call " << blocked_call(pid);
+  if (signal.number) {
+    kill(pid, signal.number);
+  } else {
+    type_bytes(session, "\x03");
+  }
+  EXPECT_TRUE(ended_without_reading(pid)) << "still blocked in call " << blocked_call(pid);
+  int status = await_exit(session);
+  EXPECT_TRUE(signal.number ? died_by(status, signal.number) : exited_with(status, 130));
+  EXPECT_TRUE(modes_restored(session));
+  EXPECT_EQ(menu_program_args(session), std::vector<std::string>{});
+  end_writer(session);
+  EXPECT_TRUE(eventually([&] { return processes_in(session_dir(session)).empty(); }));
+}
+
+std::string blocked_name(const ::testing::TestParamInfo<BlockedCase>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocked, SignalWhileBlocked,
+                         ::testing::Combine(::testing::ValuesIn(BLOCKED), ::testing::ValuesIn(BLOCKED_ENDINGS)),
+                         blocked_name);
+
+// A signal the program was started with ignored, as under nohup, stays
+// ignored: the viewer goes on and hands off as usual.
+TEST(SignalIgnoredAtStart, StaysIgnored) {
+  struct Case {
+    const char* trap;
+    int number;
+  } cases[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"QUIT", SIGQUIT}};
+  for (const Case& c : cases) {
+    SessionOptions options = viewer_session(EMPTY_DATA);
+    options.args = {"-c", std::string("trap '' ") + c.trap + "; exec \"$0\"", TIEMPORA_PATH};
+    options.program = "/bin/sh";
+    ScopedSession session(options);
+    ASSERT_TRUE(await_screen_where(session, shows(7, "There are fifteen tenses"))) << c.trap;
+    signal_program(session, c.number);
+    type_bytes(session, "\r");
+    EXPECT_TRUE(await_screen_where(session, shows(6, "The last eight tenses"))) << c.trap;
+    type_bytes(session, "\x1b");
+    EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"})) << c.trap;
+    EXPECT_TRUE(modes_restored(session)) << c.trap;
+  }
+}
+
+// The modes of the program's terminal, read while it runs or is stopped.
+struct ProgramTerminal {
+  int fd;
+  explicit ProgramTerminal(pid_t pid) : fd(open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY)) {}
+  ~ProgramTerminal() {
+    if (fd >= 0) close(fd);
+  }
+  ProgramTerminal(const ProgramTerminal&) = delete;
+  ProgramTerminal& operator=(const ProgramTerminal&) = delete;
+  // Lines wait for Enter and are echoed (0), or neither (ECHO | ICANON).
+  tcflag_t cooked_flags() const {
+    termios modes{};
+    return tcgetattr(fd, &modes) == 0 ? (modes.c_lflag & (ECHO | ICANON)) : 0xFFFF;
+  }
+};
+
+// Stopped by kill (SIGTSTP, which the program catches, or SIGSTOP, which it
+// cannot) and continued: the terminal is the program's again, raw, with its
+// screen redrawn over what the shell wrote, and the next key acts at once.
+TEST(StopThenContinue, TakesTheTerminalUpAgainAndRedraws) {
+  for (int stop : {SIGTSTP, SIGSTOP}) {
+    for (int rows : {24, 25}) {
+      SCOPED_TRACE(std::string(stop == SIGTSTP ? "SIGTSTP" : "SIGSTOP") + ", " + std::to_string(rows) + " rows");
+      std::string file = numbered_lines(rows * 3);
+      std::vector<ScreenGrid> pages = pager_pages(file, rows);
+      SessionOptions options = pager_session(file);
+      options.rows = rows;
+      ScopedSession session(options);
+      ASSERT_TRUE(screen_shown(session, pages[0]));
+      pid_t pid = program_pid(session, "pager");
+      ASSERT_GT(pid, 0);
+      ProgramTerminal terminal(pid);
+      ASSERT_GE(terminal.fd, 0);
+
+      signal_program(session, stop);
+      ASSERT_TRUE(await_stopped(session));
+      if (stop == SIGTSTP) {
+        EXPECT_EQ(terminal.cooked_flags(), tcflag_t{ECHO | ICANON}) << "the terminal is handed back while stopped";
+      }
+      shell_takes_terminal(session, "\r\n[1]+  Stopped                 pager text.txt\r\n$ fg\r\n");
+      settle(session);
+      signal_program(session, SIGCONT);
+
+      EXPECT_TRUE(screen_shown(session, pages[0]));
+      EXPECT_EQ(terminal.cooked_flags(), tcflag_t{0});
+      type_bytes(session, " ");
+      EXPECT_TRUE(screen_shown(session, pages[1]));
+      type_bytes(session, "\x1b");
+      EXPECT_EQ(menu_program_args(session), (std::vector<std::string>{"ardel.exe", "ardel.exe", "two"}));
+      EXPECT_TRUE(modes_restored(session));
+    }
+  }
+}
+
+// A terminal that goes away: the kernel's SIGHUP ends the program by that
+// signal; with SIGHUP ignored the program finds the terminal gone and ends
+// with status 129. Its own pseudo-terminal, for the harness keeps its side
+// open to the end.
+TEST(HangUp, EndsBySighupOrWithStatus129WhenIgnored) {
+  for (bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP caught");
+    int master = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (ignored) signal(SIGHUP, SIG_IGN);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      execl(TIEMPORA_PATH, TIEMPORA_PATH, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string shown;
+    for (Clock::time_point deadline = Clock::now() + PATIENCE;
+         shown.find("Press ENTER") == std::string::npos && Clock::now() < deadline;) {
+      pollfd ready{master, POLLIN, 0};
+      char buffer[4096];
+      ssize_t n = poll(&ready, 1, 50) > 0 ? read(master, buffer, sizeof buffer) : 0;
+      if (n > 0) shown.append(buffer, static_cast<size_t>(n));
+    }
+    EXPECT_NE(shown.find("Press ENTER"), std::string::npos) << "the first screen never came";
+    close(master);
+    int status = -1;
+    bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ignored ? exited_with(status, 129) : died_by(status, SIGHUP));
+  }
+}
 }  // namespace

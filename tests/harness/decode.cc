@@ -3,53 +3,31 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "tests/harness/terminal_cell.h"
 
 namespace {
-// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white)
-// to DOS order; +8 is the bright half in both.
-constexpr int DOS_FROM_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-enum class Kind { dos, terminal_default, other };
-
-struct Colour {
-  Kind kind;
-  int dos;
-};
-
-Colour from_palette_index(int index) {
-  if (index >= 16) return {Kind::other, 0};
-  return {Kind::dos, DOS_FROM_ANSI[index & 7] + (index & 8)};
-}
-
-Colour decode_colour(const VTermState* state, const VTermColor& colour) {
-  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {Kind::terminal_default, 0};
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return from_palette_index(colour.indexed.idx);
+TerminalColour terminal_colour(const VTermState* state, const VTermColor& colour) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return {TerminalColour::palette, colour.indexed.idx};
   // An RGB colour counts when it is exactly one of the 16 palette colours.
   for (int index = 0; index < 16; ++index) {
     VTermColor entry;
     vterm_state_get_palette_color(state, index, &entry);
     if (entry.rgb.red == colour.rgb.red && entry.rgb.green == colour.rgb.green && entry.rgb.blue == colour.rgb.blue)
-      return from_palette_index(index);
+      return {TerminalColour::palette, index};
   }
-  return {Kind::other, 0};
-}
-
-uint8_t unmapped_bits(Kind kind, uint8_t if_default, uint8_t if_other) {
-  return kind == Kind::terminal_default ? if_default : kind == Kind::other ? if_other : 0;
+  return {TerminalColour::other, 0};
 }
 
 GridCell decode_cell(const VTermState* state, const VTermScreenCell& cell) {
-  Colour fg = decode_colour(state, cell.fg);
-  Colour bg = decode_colour(state, cell.bg);
-  if (cell.attrs.bold && fg.kind == Kind::dos && fg.dos < 8) fg.dos += 8;
-  if (cell.attrs.reverse) std::swap(fg, bg);
-  if (bg.kind == Kind::dos && bg.dos > 7) bg = {Kind::other, 0};
   uint32_t first = cell.chars[0];
-  GridCell decoded{first == 0 || first == UINT32_MAX ? U' ' : static_cast<char32_t>(first),
-                   dos_attribute(fg.dos, bg.dos)};
-  decoded.unmapped = unmapped_bits(fg.kind, FOREGROUND_DEFAULT, FOREGROUND_OTHER) |
-                     unmapped_bits(bg.kind, BACKGROUND_DEFAULT, BACKGROUND_OTHER);
-  return decoded;
+  TerminalCell shown;
+  shown.glyph = first == 0 || first == UINT32_MAX ? U' ' : static_cast<char32_t>(first);
+  shown.foreground = terminal_colour(state, cell.fg);
+  shown.background = terminal_colour(state, cell.bg);
+  shown.bold = cell.attrs.bold;
+  shown.reverse = cell.attrs.reverse;
+  return dos_cell(shown);
 }
 
 bool pen_flag(const VTermState* state, VTermAttr attr) {

@@ -44,6 +44,8 @@ TEST(Decode, TerminalColoursBecomeDosColours) {
       {"\x1b[32m", {U'X', dos_attribute(2, 0), BACKGROUND_DEFAULT}},
       {"\x1b[1m", {U'X', 0, FOREGROUND_DEFAULT | BACKGROUND_DEFAULT}},
       {"\x1b[7;31m", {U'X', dos_attribute(0, 4), FOREGROUND_DEFAULT}},
+      {"\x1b[7m", {U'X', 0, FOREGROUND_DEFAULT | BACKGROUND_DEFAULT | DEFAULT_REVERSED}},  // monochrome highlight
+      {"\x1b[1;7m", {U'X', 0, FOREGROUND_DEFAULT | BACKGROUND_DEFAULT | DEFAULT_REVERSED}},
   };
   for (const Case& c : cases) EXPECT_EQ(decoded_first_cell(c.sgr), c.cell) << c.sgr + 1;
 }

@@ -41,7 +41,7 @@ std::string colour_text(const GridCell& cell) {
   std::string bg = cell.unmapped & BACKGROUND_DEFAULT ? "default"
                    : cell.unmapped & BACKGROUND_OTHER ? "other"
                                                        : std::to_string(cell.attribute >> 4 & 7);
-  return "fg " + fg + " bg " + bg;
+  return "fg " + fg + " bg " + bg + (cell.unmapped & DEFAULT_REVERSED ? " reversed" : "");
 }
 
 std::string cell_text(const GridCell& cell) {
@@ -72,6 +72,30 @@ ScreenGrid blank_grid(int rows, uint8_t attribute) {
   ScreenGrid grid;
   grid.rows = rows;
   grid.cells.assign(static_cast<size_t>(rows) * SCREEN_COLS, GridCell{U' ', attribute});
+  return grid;
+}
+
+ScreenGrid with_rows(ScreenGrid grid, int rows, uint8_t attribute) {
+  grid.cells.resize(static_cast<size_t>(rows) * SCREEN_COLS, GridCell{U' ', attribute});
+  grid.rows = rows;
+  return grid;
+}
+
+ScreenGrid monochrome(ScreenGrid grid) {
+  constexpr int LIGHT_GREY = 7;
+  for (GridCell& cell : grid.cells) {
+    bool light = (cell.attribute >> 4 & 7) == LIGHT_GREY && !(cell.unmapped & BACKGROUND_DEFAULT);
+    cell = GridCell{cell.glyph, 0, static_cast<uint8_t>(FOREGROUND_DEFAULT | BACKGROUND_DEFAULT | (light ? DEFAULT_REVERSED : 0))};
+  }
+  return grid;
+}
+
+ScreenGrid as_seen(ScreenGrid grid) {
+  for (GridCell& cell : grid.cells)
+    if (cell.glyph == U' ') {
+      cell.attribute &= 0xF0;
+      cell.unmapped &= ~(FOREGROUND_DEFAULT | FOREGROUND_OTHER);
+    }
   return grid;
 }
 

@@ -15,6 +15,7 @@ enum UnmappedColour : uint8_t {
   BACKGROUND_DEFAULT = 2,
   FOREGROUND_OTHER = 4,    // outside the 16 colours (256-colour, RGB)
   BACKGROUND_OTHER = 8,    // outside DOS's 8 backgrounds
+  DEFAULT_REVERSED = 16,   // reverse video over the terminal's own colours
 };
 
 struct GridCell {
@@ -45,6 +46,19 @@ void put_cp437(ScreenGrid& grid, int column, int row, const std::string& bytes, 
 void put_utf8(ScreenGrid& grid, int column, int row, const std::string& text, uint8_t attribute);
 // Fills the rectangle of columns c1..c2 and rows r1..r2 with one glyph.
 void fill_rect(ScreenGrid& grid, int c1, int r1, int c2, int r2, char32_t glyph, uint8_t attribute);
+
+// The same screen with another number of rows: cut below `rows`, or grown
+// with blanks in `attribute`.
+ScreenGrid with_rows(ScreenGrid grid, int rows, uint8_t attribute);
+// How a terminal without colours shows the screen: light backgrounds (light
+// grey) in reverse video, dark ones (blue, black) normal, all in the
+// terminal's own colours.
+ScreenGrid monochrome(ScreenGrid grid);
+
+// The screen as the eye sees it: a blank shows no foreground, so its
+// foreground colour is dropped. For emulators that keep only the background
+// of an erased cell.
+ScreenGrid as_seen(ScreenGrid grid);
 
 // The console's cell memory as a grid (glyphs through code page 437).
 ScreenGrid grid_from_cells(const uint8_t* cells, int rows);

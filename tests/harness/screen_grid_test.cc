@@ -76,6 +76,44 @@ TEST(ScreenGrid, CellMemoryBecomesGlyphsAndColourBytes) {
   EXPECT_EQ(grid.at(80, 26), (GridCell{U'█', 0x4F}));
 }
 
+TEST(ScreenGrid, OtherHeightsCutOrGrowTheScreen) {
+  ScreenGrid grid = blank_grid(25, GREY);
+  put_utf8(grid, 1, 24, "row 24", YELLOW_ON_BLUE);
+  put_utf8(grid, 1, 25, "row 25", YELLOW_ON_BLUE);
+  ScreenGrid cut = with_rows(grid, 24, YELLOW_ON_BLUE);
+  EXPECT_EQ(cut.rows, 24);
+  EXPECT_EQ(row_text(cut, 24).substr(0, 6), "row 24");
+  ScreenGrid grown = with_rows(grid, 40, YELLOW_ON_BLUE);
+  EXPECT_EQ(grown.rows, 40);
+  EXPECT_EQ(row_text(grown, 25).substr(0, 6), "row 25");
+  EXPECT_EQ(grown.at(80, 40), (GridCell{U' ', YELLOW_ON_BLUE}));
+}
+
+TEST(ScreenGrid, MonochromeShowsLightBackgroundsReversed) {
+  ScreenGrid grid = blank_grid(25, dos_attribute(14, 1));
+  put_utf8(grid, 1, 1, "ab", dos_attribute(0, 7));
+  put_utf8(grid, 3, 1, "c", dos_attribute(4, 7));
+  put_utf8(grid, 4, 1, "d", dos_attribute(7, 0));
+  grid.at(5, 1).unmapped = BACKGROUND_DEFAULT;
+  ScreenGrid shown = monochrome(grid);
+  const uint8_t plain = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
+  EXPECT_EQ(shown.at(1, 1), (GridCell{U'a', 0, plain | DEFAULT_REVERSED}));
+  EXPECT_EQ(shown.at(3, 1), (GridCell{U'c', 0, plain | DEFAULT_REVERSED}));
+  EXPECT_EQ(shown.at(4, 1), (GridCell{U'd', 0, plain}));
+  EXPECT_EQ(shown.at(5, 1), (GridCell{U' ', 0, plain}));
+  EXPECT_EQ(shown.at(80, 25), (GridCell{U' ', 0, plain}));
+}
+
+TEST(ScreenGrid, AsSeenABlankHasNoForeground) {
+  ScreenGrid grid = blank_grid(25, dos_attribute(14, 1));
+  put_utf8(grid, 1, 1, "a", dos_attribute(14, 1));
+  grid.at(2, 1).unmapped = FOREGROUND_DEFAULT;
+  ScreenGrid seen = as_seen(grid);
+  EXPECT_EQ(seen.at(1, 1), (GridCell{U'a', dos_attribute(14, 1)}));
+  EXPECT_EQ(seen.at(2, 1), (GridCell{U' ', dos_attribute(0, 1)}));
+  EXPECT_EQ(seen.at(3, 1), (GridCell{U' ', dos_attribute(0, 1)}));
+}
+
 TEST(ScreenGrid, TextShowsNumberedRows) {
   ScreenGrid grid = blank_grid(2, GREY);
   put_utf8(grid, 1, 2, "╚═╝", GREY);

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "console/utf8.h"
 #include "tests/harness/decode.h"
 
 extern char** environ;
@@ -62,6 +63,8 @@ std::string prepare_folder(const SessionOptions& options) {
   return dir;
 }
 
+std::string variable_name(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
 bool replaced_by_session(const std::string& entry) {
   static const char* const names[] = {"TERM=", "LANG=", "LC_", "LINES=", "COLUMNS=", "TERMCAP="};
   for (const char* name : names)
@@ -69,14 +72,21 @@ bool replaced_by_session(const std::string& entry) {
   return false;
 }
 
+// Sets, replaces or (for a bare NAME) removes one variable.
+void apply_variable(std::vector<std::string>& env, const std::string& entry) {
+  std::string name = variable_name(entry);
+  std::erase_if(env, [&](const std::string& e) { return variable_name(e) == name; });
+  if (entry.find('=') != std::string::npos) env.push_back(entry);
+}
+
 // The parent's environment with the terminal type and locale of a session.
-std::vector<std::string> session_environment(const std::vector<std::string>& extra) {
+std::vector<std::string> session_environment(const SessionOptions& options) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry)
     if (!replaced_by_session(*entry)) env.push_back(*entry);
-  env.push_back("TERM=xterm-256color");
-  env.push_back("LANG=C.UTF-8");
-  env.insert(env.end(), extra.begin(), extra.end());
+  if (!options.term.empty()) env.push_back("TERM=" + options.term);
+  if (!options.lang.empty()) env.push_back("LANG=" + options.lang);
+  for (const std::string& entry : options.env) apply_variable(env, entry);
   return env;
 }
 
@@ -98,7 +108,7 @@ struct Launch {
 void prepare_launch(const SessionOptions& options, Launch& launch) {
   launch.args = {options.program};
   launch.args.insert(launch.args.end(), options.args.begin(), options.args.end());
-  launch.env = session_environment(options.env);
+  launch.env = session_environment(options);
   launch.argv = pointers(launch.args);
   launch.envp = pointers(launch.env);
 }
@@ -155,6 +165,17 @@ bool read_capture(Capture& capture) {
   return true;
 }
 
+// Writes all of `bytes`; false when the descriptor failed.
+bool write_all(int fd, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 std::vector<std::string> read_lines(const fs::path& path) {
   std::vector<std::string> lines;
   std::ifstream file(path);
@@ -170,11 +191,13 @@ struct Session {
   std::string dir;
   VTerm* terminal = nullptr;
   std::string output;
-  std::string replies;  // what the emulator would answer; never sent
+  std::string replies;  // what the emulator answers, until it is sent
   termios modes_before{};
   bool ended = false;
   int status = -1;
   int bells = 0;
+  bool answers_queries = true;
+  bool latin1_terminal = false;
   bool alternate_screen = false;
   bool cursor_visible = true;
   int mouse = VTERM_PROP_MOUSE_NONE;
@@ -213,6 +236,13 @@ void open_emulator(Session* s, int rows, int cols) {
 }
 
 // Reads what the program wrote within `timeout_ms`; false when nothing came.
+// Each byte as the ISO 8859-1 character it is, for the emulator, which decodes UTF-8.
+std::string latin1_as_utf8(const std::string& bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) append_utf8(text, byte);
+  return text;
+}
+
 bool read_output(Session* s, int timeout_ms) {
   pollfd ready{s->master, POLLIN, 0};
   if (poll(&ready, 1, timeout_ms) <= 0) return false;
@@ -220,7 +250,12 @@ bool read_output(Session* s, int timeout_ms) {
   ssize_t n = read(s->master, buffer, sizeof buffer);
   if (n <= 0) return false;
   s->output.append(buffer, static_cast<size_t>(n));
-  vterm_input_write(s->terminal, buffer, static_cast<size_t>(n));
+  std::string shown(buffer, static_cast<size_t>(n));
+  if (s->latin1_terminal) shown = latin1_as_utf8(shown);
+  vterm_input_write(s->terminal, shown.data(), shown.size());
+  // A terminal answers queries (cursor position, device attributes) at once.
+  if (s->answers_queries && !s->replies.empty() && !write_all(s->master, s->replies)) fail("answering the program");
+  s->replies.clear();
   return true;
 }
 
@@ -270,6 +305,8 @@ std::string termios_difference(const termios& before, const termios& after) {
 Session* start_session(const SessionOptions& options) {
   std::unique_ptr<Session> owner(new Session);
   Session* s = owner.get();
+  s->answers_queries = options.answers_queries;
+  s->latin1_terminal = options.latin1_terminal;
   s->dir = prepare_folder(options);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -285,6 +322,7 @@ Session* start_session(const SessionOptions& options) {
   if (s->pid < 0) fail("fork");
   if (s->pid == 0) {
     if (login_tty(s->slave) != 0) _exit(127);
+    if (!write_all(STDOUT_FILENO, options.screen_before)) _exit(127);
     exec_in_folder(s->dir, launch);
   }
   return owner.release();
@@ -306,12 +344,7 @@ void end_session(Session* s) {
 std::string session_dir(const Session* s) { return s->dir; }
 
 void type_bytes(Session* s, const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = write(s->master, bytes.data() + sent, bytes.size() - sent);
-    if (n < 0 && errno != EINTR) fail("writing to the terminal");
-    if (n > 0) sent += static_cast<size_t>(n);
-  }
+  if (!write_all(s->master, bytes)) fail("writing to the terminal");
 }
 
 void type_key(Session* s, const char* capability) {
@@ -329,6 +362,26 @@ void resize_terminal(Session* s, int rows, int cols) {
 }
 
 void signal_program(Session* s, int signal) { kill(s->pid, signal); }
+
+bool await_stopped(Session* s) {
+  Clock::time_point deadline = Clock::now() + PATIENCE;
+  while (!s->ended && Clock::now() < deadline) {
+    int status = 0;
+    pid_t changed = waitpid(s->pid, &status, WNOHANG | WUNTRACED);
+    if (changed == s->pid && WIFSTOPPED(status)) return true;
+    if (changed == s->pid) {
+      s->status = status;
+      s->ended = true;
+    }
+    read_output(s, READ_STEP_MS);
+  }
+  return false;
+}
+
+void shell_takes_terminal(Session* s, const std::string& output) {
+  if (tcsetattr(s->slave, TCSADRAIN, &s->modes_before) != 0) fail("tcsetattr");
+  if (!write_all(s->slave, output)) fail("writing as the shell");
+}
 
 bool await_screen_where(Session* s, const std::function<bool(const ScreenGrid&)>& matches) {
   Clock::time_point deadline = Clock::now() + PATIENCE;

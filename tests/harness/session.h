@@ -24,12 +24,26 @@ struct SessionOptions {
   bool with_menu_program = true;      // false: no ardel.exe in the folder
   std::string copy_of;                // a folder whose contents are copied in first, links followed
   std::vector<std::pair<std::string, std::string>> files;  // name, contents
-  std::vector<std::string> env;       // extra NAME=value entries
+  std::string term = "xterm-256color";  // TERM; empty: unset
+  std::string lang = "C.UTF-8";         // LANG; empty: unset
+  // NAME=value entries; one naming TERM, LANG or any other variable replaces
+  // it. A bare NAME removes the variable.
+  std::vector<std::string> env;
+  // Bytes the terminal has shown before the program starts, as a shell's
+  // output would be: written to the terminal (through its line discipline)
+  // from the program's process just before it is started. Text left on the
+  // screen, changed tab stops, a moved cursor.
+  std::string screen_before;
+  bool answers_queries = true;  // false: a terminal that never answers what it is asked
+  bool latin1_terminal = false;  // the terminal shows ISO 8859-1 bytes, not UTF-8
 };
 
 struct Session;
 
-// Starts the program (TERM=xterm-256color, LANG=C.UTF-8). Never null.
+// Starts the program with the options' TERM and LANG (no LC_*, LINES,
+// COLUMNS or TERMCAP from the parent). The emulator answers what the program
+// asks the terminal (cursor position, device attributes) as a terminal does.
+// Never null.
 Session* start_session(const SessionOptions& options);
 // Kills the program if it is still running (a test that cares how it ends
 // calls await_exit first) and removes the folder.
@@ -71,6 +85,13 @@ void type_key(Session* session, const char* capability);
 void resize_terminal(Session* session, int rows, int cols);
 // Sends a signal to the program.
 void signal_program(Session* session, int signal);
+// Waits until the program has stopped (SIGSTOP, SIGTSTP, SIGTTOU...), reading
+// its output meanwhile; false when it did not within a few seconds.
+bool await_stopped(Session* session);
+// What a job-control shell does when its job stops: puts the terminal back in
+// the modes it had before the program started and writes its own lines
+// ("[1]+  Stopped ...") to it.
+void shell_takes_terminal(Session* session, const std::string& output);
 
 // Reads the program's output until the decoded screen equals `expected`, or
 // the program has ended and all its output is read, or a few seconds pass;
@@ -97,7 +118,8 @@ void settle(Session* session, int quiet_ms = 100);
 // Waits for the program to end; its wait status (as from waitpid), or -1 if
 // it did not end within a few seconds.
 int await_exit(Session* session);
-// Everything the program wrote, as raw bytes.
+// Everything written to the terminal, as raw bytes: the options'
+// screen_before (as the line discipline passed it on), then the program's.
 const std::string& output_bytes(const Session* session);
 // How many times the terminal rang its bell.
 int bells_rung(const Session* session);

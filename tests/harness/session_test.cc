@@ -75,9 +75,61 @@ TEST(Session, EnvironmentNamesTheTerminalAndLocale) {
   options.env = {"EXTRA=yes"};
   Session* s = start_session(options);
   ScreenGrid expected = untouched_screen();
-  put_default(expected, 1, 1, "xterm-256color|C.UTF-8|none|none|yes");
+  put_default(expected, 1, 1, "xterm-256color|C.UTF-8|none|none|yes");  // the defaults
   EXPECT_TRUE(screen_shown(s, expected));
   end_session(s);
+}
+
+TEST(Session, TestsChooseTheTerminalLocaleAndSize) {
+  struct Case {
+    const char* term;
+    const char* lang;
+    std::vector<std::string> env;
+    int rows;
+    const char* shown;
+  } cases[] = {
+      {"linux", "C", {}, 24, "linux|C|none|24 80"},
+      {"xterm-256color", "C.UTF-8", {"TERM=vt100", "LANG=POSIX", "LC_ALL=C"}, 40, "vt100|POSIX|C|40 80"},
+      {"", "", {}, 25, "unset|unset|none|25 80"},
+      {"dumb", "C.UTF-8", {"LANG"}, 25, "dumb|unset|none|25 80"},
+  };
+  for (const Case& c : cases) {
+    SessionOptions options = shell("printf '%s|%s|%s|%s' \"${TERM-unset}\" \"${LANG-unset}\" \"${LC_ALL-none}\" \"$(stty size)\"");
+    options.term = c.term;
+    options.lang = c.lang;
+    options.env = c.env;
+    options.rows = c.rows;
+    ScopedSession s(options);
+    ScreenGrid expected = untouched_screen(c.rows);
+    put_default(expected, 1, 1, c.shown);
+    EXPECT_TRUE(screen_shown(s, expected)) << c.shown;
+  }
+}
+
+TEST(Session, StartsOnWhatTheShellLeftOnTheScreen) {
+  // The shell's lines stay and the program starts below them; its tab stops
+  // are every 4 columns instead of 8.
+  SessionOptions options = shell("printf 'a\\tb\\n'");
+  options.screen_before = "$ ls\nnotes.txt\n\x1b[3g";
+  for (int column = 5; column < 80; column += 4) options.screen_before += "\x1b[" + std::to_string(column) + "G\x1bH";
+  options.screen_before += "\r";
+  ScopedSession s(options);
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "$ ls");
+  put_default(expected, 1, 2, "notes.txt");
+  put_default(expected, 1, 3, "a   b");
+  EXPECT_TRUE(screen_shown(s, expected));
+  EXPECT_EQ(output_bytes(s).rfind("$ ls\r\nnotes.txt\r\n", 0), 0u);
+}
+
+TEST(Session, TheTerminalAnswersTheProgramsQueries) {
+  // Where is the cursor after one two-byte character? A UTF-8 terminal says
+  // column 2.
+  ScopedSession s(shell("old=$(stty -g); stty raw -echo; printf '\\303\\251\\033[6n'; "
+                        "reply=$(dd bs=6 count=1 2>/dev/null | od -An -c | tr -d ' '); stty \"$old\"; printf '\\r%s' \"$reply\""));
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "033[1;2R");
+  EXPECT_TRUE(screen_shown(s, expected));
 }
 
 TEST(Session, TypedBytesReachTheProgram) {
@@ -137,6 +189,19 @@ TEST(Session, ExitStatusAndSignals) {
   signal_program(s, SIGTERM);
   int status = await_exit(s);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+TEST(Session, AStoppedProgramMeetsTheShellsModesAndLines) {
+  ScopedSession s(shell("stty raw -echo; printf 'ready\\r\\n'; kill -STOP $$; stty -a | tr ' ;' '\\n\\n' | grep -x -- '-*icanon'"));
+  ASSERT_TRUE(await_stopped(s));
+  shell_takes_terminal(s, "[1]+  Stopped\n");
+  signal_program(s, SIGCONT);
+  EXPECT_EQ(await_exit(s), 0);
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "ready");
+  put_default(expected, 1, 2, "[1]+  Stopped");
+  put_default(expected, 1, 3, "icanon");
+  EXPECT_TRUE(screen_shown(s, expected));
 }
 
 TEST(Session, EndingKillsAProgramStillRunning) {

@@ -1,0 +1,97 @@
+// Both programs' main paths on every terminal type, locale and size a user
+// may have, started below a shell's output: each screen on the way and the
+// screen left when ardel.exe starts.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <tuple>
+
+#include "tests/harness/screen_assert.h"
+#include "tests/terminals/terminal_paths.h"
+
+namespace {
+using Terminal = std::tuple<const char*, const char*, int>;  // TERM, LANG, rows
+
+// Terminals with a terminfo entry, the monochrome vt100 among them, and one
+// without an entry, named like an xterm.
+const char* const TERMS[] = {"xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux", "vt100"};
+const char* const UNKNOWN_XTERM = "xterm-kitty";
+const char* const LANGS[] = {"C.UTF-8", "C"};
+const int ROWS[] = {24, 25, 40};
+
+std::string case_name(const testing::TestParamInfo<Terminal>& info) {
+  auto [term, lang, rows] = info.param;
+  return case_name_of(std::string(term) + "_" + lang + "_" + std::to_string(rows));
+}
+
+SessionOptions on_terminal(SessionOptions options, const Terminal& terminal, const std::string& command) {
+  std::tie(options.term, options.lang, options.rows) = terminal;
+  options.screen_before = shell_screen_before(command);
+  return options;
+}
+
+void walk(const TerminalPath& path, const Terminal& terminal) {
+  const std::string term = std::get<0>(terminal);
+  ScopedSession s(on_terminal(path.options, terminal, path.command));
+  for (size_t i = 0; i + 1 < path.steps.size(); ++i) {
+    type_bytes(s, path.steps[i].keys);
+    ASSERT_TRUE(screen_shown(s, as_shown_on(term, path.steps[i].screen))) << "step " << i + 1;
+  }
+  type_bytes(s, path.steps.back().keys);
+  EXPECT_EQ(menu_program_args(s), path.menu_args);
+  EXPECT_TRUE(screen_shown(s, as_shown_on(term, path.steps.back().screen))) << "the screen left at the hand-off";
+  EXPECT_TRUE(modes_restored(s));
+}
+
+class EveryTerminal : public testing::TestWithParam<Terminal> {};
+
+TEST_P(EveryTerminal, ViewerLeavesItsLastScreenWhenTheMenuProgramStarts) { walk(viewer_path(std::get<2>(GetParam())), GetParam()); }
+
+TEST_P(EveryTerminal, PagerLeavesItsLastPageWhenTheMenuProgramStarts) { walk(pager_path(std::get<2>(GetParam())), GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, EveryTerminal,
+                         testing::Combine(testing::ValuesIn(TERMS), testing::ValuesIn(LANGS), testing::ValuesIn(ROWS)),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(Unknown, EveryTerminal,
+                         testing::Combine(testing::Values(UNKNOWN_XTERM), testing::Values("C.UTF-8"), testing::ValuesIn(ROWS)),
+                         case_name);
+
+// TERM=dumb can place no cursor: the programs say so on one line below the
+// shell's output, which stays, and do not hand off.
+class DumbTerminal : public testing::TestWithParam<Terminal> {};
+
+// The rows below the shell's three lines, as text, up to the last one written.
+std::vector<std::string> rows_below_shell(const ScreenGrid& screen) {
+  std::vector<std::string> rows;
+  for (int row = 4; row <= screen.rows; ++row) rows.push_back(row_text(screen, row));
+  while (!rows.empty() && rows.back().find_first_not_of(' ') == std::string::npos) rows.pop_back();
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  return rows;
+}
+
+void expect_reason(const TerminalPath& path, const Terminal& terminal, const std::vector<std::string>& first_lines, int status) {
+  ScopedSession s(on_terminal(path.options, terminal, path.command));
+  int ended = await_exit(s);
+  EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == status) << "wait status " << ended;
+  EXPECT_EQ(menu_program_args(s), std::vector<std::string>{}) << "no hand-off";
+  ScreenGrid screen = current_screen(s);
+  ScreenGrid shell_only = with_shell_lines(blank_grid(std::get<2>(terminal), 0), path.command);
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(row_text(screen, row), row_text(shell_only, row)) << "the shell's line " << row;
+  std::vector<std::string> rows = rows_below_shell(screen);
+  ASSERT_EQ(rows.size(), first_lines.size() + 1) << grid_text(screen);
+  for (size_t i = 0; i < first_lines.size(); ++i) EXPECT_EQ(rows[i], first_lines[i]);
+  EXPECT_NE(rows.back().find("dumb"), std::string::npos) << "the reason names the TERM: " << rows.back();
+  EXPECT_TRUE(modes_restored(s));
+}
+
+TEST_P(DumbTerminal, ViewerSaysWhyAndEnds) { expect_reason(viewer_path(std::get<2>(GetParam())), GetParam(), {}, 1); }
+
+TEST_P(DumbTerminal, PagerCannotLocateTheScreenAndSaysWhy) {
+  expect_reason(pager_path(std::get<2>(GetParam())), GetParam(), {"Can't locate screen RAM."}, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, DumbTerminal,
+                         testing::Combine(testing::Values("dumb"), testing::ValuesIn(LANGS), testing::ValuesIn(ROWS)),
+                         case_name);
+}  // namespace
