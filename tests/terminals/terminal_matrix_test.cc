@@ -61,26 +61,28 @@ INSTANTIATE_TEST_SUITE_P(Unknown, EveryTerminal,
 // shell's output, which stays, and do not hand off.
 class DumbTerminal : public testing::TestWithParam<Terminal> {};
 
-// The rows below the shell's three lines, as text, up to the last one written.
-std::vector<std::string> rows_below_shell(const ScreenGrid& screen) {
+// The screen's rows as text without trailing blanks, up to the last one
+// written.
+std::vector<std::string> written_rows(const ScreenGrid& screen) {
   std::vector<std::string> rows;
-  for (int row = 4; row <= screen.rows; ++row) rows.push_back(row_text(screen, row));
-  while (!rows.empty() && rows.back().find_first_not_of(' ') == std::string::npos) rows.pop_back();
+  for (int row = 1; row <= screen.rows; ++row) rows.push_back(row_text(screen, row));
   for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }
 
+// The shell's lines stay, then come `first_lines` and one line naming the TERM.
 void expect_reason(const TerminalPath& path, const Terminal& terminal, const std::vector<std::string>& first_lines, int status) {
   ScopedSession s(on_terminal(path.options, terminal, path.command));
   int ended = await_exit(s);
   EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == status) << "wait status " << ended;
   EXPECT_EQ(menu_program_args(s), std::vector<std::string>{}) << "no hand-off";
   ScreenGrid screen = current_screen(s);
-  ScreenGrid shell_only = with_shell_lines(blank_grid(std::get<2>(terminal), 0), path.command);
-  for (int row = 1; row <= 3; ++row) EXPECT_EQ(row_text(screen, row), row_text(shell_only, row)) << "the shell's line " << row;
-  std::vector<std::string> rows = rows_below_shell(screen);
-  ASSERT_EQ(rows.size(), first_lines.size() + 1) << grid_text(screen);
-  for (size_t i = 0; i < first_lines.size(); ++i) EXPECT_EQ(rows[i], first_lines[i]);
+  std::vector<std::string> expected = shell_lines(path.command);
+  expected.insert(expected.end(), first_lines.begin(), first_lines.end());
+  std::vector<std::string> rows = written_rows(screen);
+  ASSERT_EQ(rows.size(), expected.size() + 1) << grid_text(screen);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
   EXPECT_NE(rows.back().find("dumb"), std::string::npos) << "the reason names the TERM: " << rows.back();
   EXPECT_TRUE(modes_restored(s));
 }

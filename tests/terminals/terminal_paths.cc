@@ -72,19 +72,14 @@ TerminalPath pager_path(int rows) {
   return path;
 }
 
-std::string shell_screen_before(const std::string& command) {
-  return "~/verbos$ ls\nardel.exe  text.txt  tiempora.dta\n~/verbos$ " + command + "\n";
+std::vector<std::string> shell_lines(const std::string& command) {
+  return {"~/verbos$ ls", "ardel.exe  text.txt  tiempora.dta", "~/verbos$ " + command};
 }
 
-ScreenGrid with_shell_lines(ScreenGrid grid, const std::string& command) {
-  const std::string lines[] = {"~/verbos$ ls", "ardel.exe  text.txt  tiempora.dta", "~/verbos$ " + command};
-  for (int row = 1; row <= 3; ++row) {
-    const std::string& line = lines[row - 1];
-    put_utf8(grid, 1, row, line, 0);
-    for (int column = 1; column <= static_cast<int>(line.size()); ++column)
-      grid.at(column, row).unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
-  }
-  return grid;
+std::string shell_screen_before(const std::string& command) {
+  std::string text;
+  for (const std::string& line : shell_lines(command)) text += line + "\n";
+  return text;
 }
 
 std::string case_name_of(std::string text) {

@@ -28,7 +28,7 @@ TerminalPath pager_path(int rows);
 // command's output and the command line itself, the cursor below it.
 std::string shell_screen_before(const std::string& command);
 // Those lines as the terminal shows them, from row 1.
-ScreenGrid with_shell_lines(ScreenGrid grid, const std::string& command);
+std::vector<std::string> shell_lines(const std::string& command);
 
 // A test case's name from its parameters' text: letters and digits, the rest
 // underscores.

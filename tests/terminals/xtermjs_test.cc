@@ -80,6 +80,6 @@ TEST_P(InXtermJs, EachScreenAndTheOneLeftAtTheHandOff) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, InXtermJs,
                          testing::Combine(testing::Values("viewer", "pager"), testing::Values("C.UTF-8", "C"),
-                                          testing::Values(24, 25)),
+                                          testing::Values(24, 25, 40)),
                          case_name);
 }  // namespace
