@@ -5,6 +5,8 @@
 # Usage (as root): [JOBS=N] tools/fresh-machine.sh [REF] [WORK_DIR]
 # WORK_DIR (default /var/tmp/tiempora-fresh) keeps the base root's tarball,
 # so later runs skip debootstrap; remove it to start from scratch.
+# CA_BUNDLE=FILE: certificates the root's node trusts besides its own, for a
+# network whose HTTPS goes through a proxy with an authority of its own.
 set -eu
 
 ref=${1:-HEAD}
@@ -40,10 +42,16 @@ mkdir -p "$root"
 tar -C "$root" -xpf "$work/base.tar"
 commit=$(git -C "$repo" rev-parse --verify "$ref^{commit}")
 git -C "$repo" bundle create "$root/root/repo.bundle" "$ref" 2>/dev/null
+extra_ca=""
+if [ -n "${CA_BUNDLE:-}" ]; then
+  cp "$CA_BUNDLE" "$root/root/extra-ca.pem"
+  extra_ca=NODE_EXTRA_CA_CERTS=/root/extra-ca.pem
+fi
 mount -t proc proc "$root/proc"
 mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
 
 echo "make test on a fresh Debian 12, commit $commit"
-setsid chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=true JOBS="${JOBS:-$(nproc)}" \
+setsid chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=true \
+  JOBS="${JOBS:-$(nproc)}" ${extra_ca:+"$extra_ca"} \
   /bin/sh -c "cd /root && git init -q repo && cd repo && git fetch -q ../repo.bundle $ref &&
               git checkout -q FETCH_HEAD && .ci/run" </dev/null
