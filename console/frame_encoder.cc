@@ -410,6 +410,7 @@ void fill_view(TerminalView& view, uint8_t colour) {
 
 void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::string& line_drawing_map) {
   for (int colour = 0; colour < 128; ++colour) caps.pens[colour] = colour_pen(caps, static_cast<uint8_t>(colour));
+  caps.utf8 = source.utf8;
   for (int code = 0; code < 256; ++code) {
     Glyph& glyph = caps.glyphs[code];
     glyph = Glyph{};

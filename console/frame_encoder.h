@@ -50,6 +50,7 @@ struct TerminalCaps {
   std::string setaf[16], setab[8];  // ready to send
   ColourMode colours = ColourMode::none;
   bool bce = false, am = false, xenl = false;
+  bool utf8 = false;  // the glyphs beyond ASCII are sent as UTF-8
   Glyph glyphs[256];
   Pen pens[128];  // by DOS colour byte, blink left out
 };
@@ -66,7 +67,8 @@ struct GlyphSource {
 // its byte in the locale's set, else through the line-drawing set when the
 // terminal has one (`line_drawing_map`, as terminfo's acsc: pairs of the
 // set's letter and the character the terminal takes for it), else as its
-// ASCII stand-in; and caps.pens, the colours.
+// ASCII stand-in; caps.utf8, whether the source decodes UTF-8; and
+// caps.pens, the colours.
 void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::string& line_drawing_map);
 
 // Colour bytes the view holds besides DOS colours (which use 7 bits).

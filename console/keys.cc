@@ -16,6 +16,8 @@ struct TerminalKey {
 };
 TerminalKey terminal_keys[MAX_TERMINAL_KEYS];
 size_t terminal_key_count = 0;
+int position_reports_owed = 0;
+constexpr int MAX_MODIFIER = 16;  // of a key's ESC [ 1 ; m form: Shift, Alt, Ctrl, Meta
 
 // Alt with a letter: the scan code of the letter's key, by keyboard row.
 constexpr const char* ALT_ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
@@ -60,6 +62,16 @@ size_t give_extended(Key* key, int scan, size_t consumed) {
 bool is_parameter(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool is_intermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool is_final(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+// Whether ESC [ row ; column R is a cursor position report rather than F3;
+// a report that was owed is paid.
+bool position_report(int row, int column) {
+  if (position_reports_owed > 0) {
+    --position_reports_owed;
+    return true;
+  }
+  return row != 1 || column > MAX_MODIFIER;
+}
 
 int final_scan(uint8_t final) {
   for (const FinalKey& k : FINAL_KEYS)
@@ -116,22 +128,24 @@ size_t decode_csi(const uint8_t* b, size_t length, Key* key) {
   }
   size_t i = 2;
   bool plain = true;  // digits and semicolons only
-  int first = 0;
-  bool in_first = true;
+  int numbers[2] = {0, 0};  // the first two parameters
+  int separators = 0;
   for (; i < length && is_parameter(b[i]); ++i) {
     if (b[i] == ';') {
-      in_first = false;
+      ++separators;
     } else if (b[i] > '9') {
       plain = false;
-    } else if (in_first && first < 1000) {
-      first = first * 10 + (b[i] - '0');
+    } else if (separators < 2 && numbers[separators] < 1000) {
+      numbers[separators] = numbers[separators] * 10 + (b[i] - '0');
     }
   }
   for (; i < length && is_intermediate(b[i]); ++i) plain = false;
   if (i == length) return 0;
   if (!is_final(b[i])) return give_none(key, i);  // broken off: drop what came
+  bool two_numbers = separators == 1 && b[i - 1] != ';' && b[2] != ';';
+  if (plain && b[i] == 'R' && two_numbers && position_report(numbers[0], numbers[1])) return give_none(key, i + 1);
   int scan = 0;
-  if (plain) scan = b[i] == '~' ? tilde_scan(first) : final_scan(b[i]);
+  if (plain) scan = b[i] == '~' ? tilde_scan(numbers[0]) : final_scan(b[i]);
   return give_extended(key, scan, i + 1);
 }
 
@@ -218,3 +232,5 @@ void add_terminal_key(const char* sequence, Key key) {
 }
 
 void clear_terminal_keys() { terminal_key_count = 0; }
+
+void expect_position_reports(int count) { position_reports_owed = count; }

@@ -31,6 +31,12 @@ size_t decode_key(const uint8_t* bytes, size_t length, bool more_may_follow, Key
 void add_terminal_key(const char* sequence, Key key);
 void clear_terminal_keys();
 
+// The terminal owes `count` answers to a cursor position request (asked
+// before the keys were read). A report (ESC [ row ; column R) is never a key;
+// one of the form ESC [ 1 ; m R with m up to 16, which is also F3 with
+// modifiers, is taken as a report only while one is owed.
+void expect_position_reports(int count);
+
 // The terminal capabilities of the keys without a character code.
 struct NamedKey {
   const char* capability;

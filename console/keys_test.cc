@@ -96,6 +96,7 @@ const Case CASES[] = {
     {"ctrl-pgdn", "\x1b[6;5~", {ext(81)}},
     {"shift-F1 CSI and SS3", "\x1b[1;2P\x1bO2P", {ext(59), ext(59)}},
     {"alt-del", "\x1b[3;3~", {ext(83)}},
+    {"F3 CSI, alone and with modifiers", "\x1b[R\x1b[1R\x1b[1;2R\x1b[1;16R", {ext(61), ext(61), ext(61), ext(61)}},
     {"urxvt shift arrows", "\x1b[a\x1b[b\x1b[c\x1b[d", {ext(72), ext(80), ext(77), ext(75)}},
     {"urxvt ctrl arrows", "\x1bOa\x1bOb\x1bOc\x1bOd", {ext(72), ext(80), ext(77), ext(75)}},
     // Alt with letters (either case) and digits.
@@ -115,6 +116,7 @@ const Case CASES[] = {
     {"unknown tilde number", "\x1b[99~\x1b[200~b", {chr('b')}},
     {"private CSI", "\x1b[?1;2cq", {chr('q')}},
     {"CSI with intermediate", "\x1b[1 qr", {chr('r')}},
+    {"cursor position reports", "\x1b[12;40Ra\x1b[1;17Rb\x1b[25;1R", {chr('a'), chr('b')}},
     {"SGR mouse", "\x1b[<0;12;5Mx\x1b[<0;12;5m", {chr('x')}},
     {"X10 mouse", "\x1b[M !!y", {chr('y')}},
     {"unknown SS3", "\x1bOzk", {chr('k')}},
@@ -173,6 +175,18 @@ TEST(DecodeKey, ConsumesOnlyTheFirstKey) {
             3u);
   EXPECT_EQ(describe({key}), describe({ext(72)}));
   EXPECT_EQ(decode_key(nullptr, 0, false, &key), 0u);
+}
+
+// A report the terminal still owes may look like F3 with a modifier: it is
+// taken as the report, once, and F3 comes through again after it.
+TEST(DecodeKey, AnOwedPositionReportIsNoKey) {
+  for (auto decode : {decode_burst, decode_trickle}) {
+    expect_position_reports(1);
+    EXPECT_EQ(describe(decode("\x1b[R\x1b[1;5Rx\x1b[1;5R")), describe({ext(61), chr('x'), ext(61)}));
+    expect_position_reports(1);
+    EXPECT_EQ(describe(decode("\x1b[4;1R\x1b[1;2R")), describe({ext(61)}));
+  }
+  expect_position_reports(0);
 }
 
 TEST(DecodeKey, TerminalKeysComeFirst) {

@@ -61,6 +61,7 @@ bool read_input() {
 
 void input_reset() {
   pending_length = take_keys_typed_during_probe(pending, INPUT_BYTES);
+  expect_position_reports(take_position_reports_owed());
   queued.clear();
 }
 

@@ -25,7 +25,6 @@ bool output_lost = false;
 int described_rows = MIN_TERMINAL_ROWS, described_cols = SCREEN_COLS;  // the size terminfo gives
 
 int console_rows = MIN_TERMINAL_ROWS;
-bool utf8 = false;
 // The console's cell memory, as last presented: a redraw (after a resize or
 // on taking the terminal up again) happens while the program waits, so the
 // cells are still those of that frame.
@@ -98,7 +97,7 @@ void terminal_size(int* height, int* width) {
 }
 
 void show_notice() {
-  std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, console_rows, view.width, utf8);
+  std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, console_rows, view.width, caps.utf8);
   int top = std::max(0, (view.height - static_cast<int>(lines.size())) / 2);
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < view.height; ++i) {
     int left = std::max(0, (view.width - notice_width(lines[i])) / 2);
@@ -115,7 +114,6 @@ CapsLoad screen_open(bool utf8_locale, int* rows) {
   int height, width;
   terminal_size(&height, &width);
   console_rows = *rows = std::clamp(height, MIN_TERMINAL_ROWS, MAX_TEXT_ROWS);
-  utf8 = utf8_locale;
   latest = nullptr;
   cursor_x = cursor_y = 1;
   hidden = false;

@@ -16,7 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 // A terminal that answers does so within a round trip, even over a slow
 // remote link; one that has not answered the first question by then is
-// taken to have no report. (An answer later still would be read as a key.)
+// taken to have no report; an answer later still is owed to the key decoder,
+// which drops it.
 constexpr auto FIRST_ANSWER_WAIT = std::chrono::milliseconds(500);
 constexpr auto SECOND_ANSWER_WAIT = std::chrono::milliseconds(1000);
 // Keys typed while waiting are kept up to this many bytes; past it the rest
@@ -26,6 +27,7 @@ constexpr size_t KEPT_BYTES = 64;
 constexpr char TWO_BYTE_CHARACTER[] = "\xc3\xa9";
 
 std::string input;  // read from the terminal and not yet taken
+int reports_owed = 0;  // asked for and not yet come
 
 bool write_all(const std::string& bytes) {
   size_t sent = 0;
@@ -65,7 +67,10 @@ int terminal_width() {
 
 Utf8Probe ask(const std::string& ask_position) {
   int row = 0, column = 0;
-  if (!write_all(ask_position) || !await_report(FIRST_ANSWER_WAIT, &row, &column)) return Utf8Probe::no_answer;
+  if (!write_all(ask_position)) return Utf8Probe::no_answer;
+  reports_owed = 1;
+  if (!await_report(FIRST_ANSWER_WAIT, &row, &column)) return Utf8Probe::no_answer;
+  reports_owed = 0;
   std::string show;
   int width = terminal_width();
   if (width > 0 && column >= width - 1) {  // where the character would wait to wrap
@@ -74,8 +79,10 @@ Utf8Probe ask(const std::string& ask_position) {
   }
   show += TWO_BYTE_CHARACTER;
   int after_row = 0, after_column = 0;
-  if (!write_all(show + ask_position) || !await_report(SECOND_ANSWER_WAIT, &after_row, &after_column))
-    return Utf8Probe::does_not;
+  if (!write_all(show + ask_position)) return Utf8Probe::does_not;
+  reports_owed = 1;
+  if (!await_report(SECOND_ANSWER_WAIT, &after_row, &after_column)) return Utf8Probe::does_not;
+  reports_owed = 0;
   int moved = after_row == row ? after_column - column : 0;
   if (moved == 1 || moved == 2) {  // the character blanked again
     std::string back(static_cast<size_t>(moved), '\b');
@@ -123,6 +130,12 @@ Utf8Probe probe_utf8(const std::string& ask_position) {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);  // never a flush: typed keys stay
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   return answer;
+}
+
+int take_position_reports_owed() {
+  int owed = reports_owed;
+  reports_owed = 0;
+  return owed;
 }
 
 size_t take_keys_typed_during_probe(uint8_t* into, size_t room) {

@@ -21,6 +21,10 @@ Utf8Probe probe_utf8(const std::string& ask_position);
 // and forgets them; how many.
 size_t take_keys_typed_during_probe(uint8_t* into, size_t room);
 
+// How many position reports the terminal was asked for and has not sent
+// (0 or 1): one that comes later must not be read as a key. Forgets them.
+int take_position_reports_owed();
+
 // Removes the first whole cursor position report (ESC [ row ; column R) from
 // `input`, leaving the bytes around it; false when it holds none.
 bool take_position_report(std::string& input, int* row, int* column);

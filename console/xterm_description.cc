@@ -42,6 +42,7 @@ constexpr StringCapability STRINGS[] = {
     {"rmacs", "\x1b(B"},
     {"acsc", "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"},
     {"bel", "\a"},
+    {"u7", "\x1b[6n"},  // where the cursor is: asked to find out whether the terminal decodes UTF-8
     {"civis", "\x1b[?25l"},
     {"cnorm", "\x1b[?25h"},
     {"setaf", "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"},

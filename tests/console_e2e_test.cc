@@ -117,10 +117,10 @@ TEST(ConsoleScreen, RowsAreTheTerminalsFrom24Rows) {
   }
 }
 
-// Whether every line of the size notice (for a console of `rows`) is on some
-// row of the screen.
-bool shows_size_notice(const ScreenGrid& grid, int cols, int rows = 25) {
-  std::vector<std::string> lines = size_notice_lines(80, rows, cols, true);
+// Whether every line of the size notice (for a console of `rows`, with "×"
+// or, not `utf8`, "x") is on some row of the screen.
+bool shows_size_notice(const ScreenGrid& grid, int cols, int rows = 25, bool utf8 = true) {
+  std::vector<std::string> lines = size_notice_lines(80, rows, cols, utf8);
   if (lines.empty()) return false;
   for (const std::string& line : lines) {
     bool found = false;
@@ -167,6 +167,24 @@ TEST(ConsoleScreen, TwentyFourRowsNeedNoNoticeButTwentyThreeDo) {
       << grid_text(current_screen(small));
   resize_terminal(small, 24, 80);
   EXPECT_TRUE(screen_shown(small, blank_grid(24, GREY)));
+}
+
+// Under a locale that names no character set the notice shows "×" where the
+// terminal was found to decode UTF-8, as every other glyph, and "x" elsewhere.
+TEST(ConsoleScreen, TheNoticesSignIsOneTheTerminalShows) {
+  struct Case {
+    std::string lang;
+    bool answers;  // the terminal reports where its cursor is
+    bool utf8;
+  } cases[] = {{"C.UTF-8", false, true}, {"C", true, true}, {"C", false, false}};
+  for (const Case& c : cases) {
+    SessionOptions options = driver("keys", 23);
+    options.lang = c.lang;
+    options.answers_queries = c.answers;
+    ScopedSession s(options);
+    EXPECT_TRUE(await_screen_where(s, [&](const ScreenGrid& shown) { return shows_size_notice(shown, 80, 24, c.utf8); }))
+        << c.lang << (c.answers ? ", answering" : ", not answering") << "\n" << grid_text(current_screen(s));
+  }
 }
 
 TEST(ConsoleKeys, EachKeyArrivesAsItsDosCodes) {

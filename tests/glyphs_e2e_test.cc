@@ -66,6 +66,7 @@ TEST(Glyphs, NoLetterBecomesAnotherOnAnyLocaleOrTerminal) {
       {{"UTF-8 locale", "xterm-256color", "C.UTF-8"}, SPANISH},
       {{"C locale, a terminal that decodes UTF-8", "xterm-256color", "C"}, SPANISH},
       {{"no locale at all", "xterm-256color", ""}, SPANISH},
+      {{"C locale, a TERM without a terminfo entry", "xterm-kitty", "C"}, SPANISH},
       {{"a UTF-8 locale that is not installed", "xterm-256color", "es_ES.UTF-8"}, SPANISH},
       {{"C locale, a terminal that does not answer", "xterm-256color", "C", false}, SPANISH_STAND_INS},
       {{"C locale, a terminal that shows ISO 8859-1", "xterm-256color", "C", true, true}, SPANISH_STAND_INS},
@@ -100,6 +101,23 @@ TEST(Glyphs, KeysTypedWhileTheTerminalIsAskedAreKeptInOrder) {
   ScopedSession s(options);
   type_bytes(s, "\r\r");  // before the program has asked anything: intro 2, then the menu
   EXPECT_TRUE(screen_shown(s, menu_screen()));
+}
+
+// A terminal that says where its cursor is only after the program stopped
+// waiting: the late answer turns no page, though at row 1, column 1 it has
+// the form of F3 with a modifier (ESC [ 1 ; 1 R); a real Shift-F3 after it
+// does.
+TEST(Glyphs, ALateAnswerOfTheTerminalIsNoKey) {
+  SessionOptions options = on(Terminal{"C locale, a slow terminal", "xterm-256color", "C", false}, PAGER_BINARY);
+  options.args = {"text.txt"};
+  options.files = {{"text.txt", numbered_lines(1, 60)}};
+  ScopedSession s(options);
+  ASSERT_TRUE(screen_shown(s, pager_screen(25, numbered_page(1, 24, MORE_PROMPT))));
+  type_bytes(s, "\x1b[1;1R\x1b[1;2R");
+  EXPECT_TRUE(screen_shown(s, pager_screen(25, numbered_page(25, 48, MORE_PROMPT))));
+  type_bytes(s, "\x1b");
+  await_exit(s);
+  EXPECT_TRUE(screen_shown(s, pager_screen(25, numbered_page(25, 48, MORE_PROMPT)))) << "one page turned, not two";
 }
 
 // The viewer's frame where only the line-drawing set can draw it: single

@@ -191,6 +191,7 @@ struct Session {
   std::string dir;
   VTerm* terminal = nullptr;
   std::string output;
+  std::string unfinished;  // the start of a character the next read completes
   std::string replies;  // what the emulator answers, until it is sent
   termios modes_before{};
   bool ended = false;
@@ -235,7 +236,6 @@ void open_emulator(Session* s, int rows, int cols) {
   vterm_screen_reset(screen, 1);
 }
 
-// Reads what the program wrote within `timeout_ms`; false when nothing came.
 // Each byte as the ISO 8859-1 character it is, for the emulator, which decodes UTF-8.
 std::string latin1_as_utf8(const std::string& bytes) {
   std::string text;
@@ -243,6 +243,24 @@ std::string latin1_as_utf8(const std::string& bytes) {
   return text;
 }
 
+// How many bytes at the end of `bytes` start a UTF-8 character that they
+// cut short.
+size_t unfinished_utf8(const std::string& bytes) {
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    if (byte < 0xC2 || byte > 0xF4) return 0;
+    size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+// Reads what the program wrote within `timeout_ms`; false when nothing came.
+// The kernel passes a long write on in pieces (of 2048 bytes), so one read
+// may end inside a character. A terminal puts the character together; the
+// emulator would show each piece as U+FFFD (the second one in front of the
+// next text, which shifts the rows below), so the start waits for the rest.
 bool read_output(Session* s, int timeout_ms) {
   pollfd ready{s->master, POLLIN, 0};
   if (poll(&ready, 1, timeout_ms) <= 0) return false;
@@ -251,7 +269,13 @@ bool read_output(Session* s, int timeout_ms) {
   if (n <= 0) return false;
   s->output.append(buffer, static_cast<size_t>(n));
   std::string shown(buffer, static_cast<size_t>(n));
-  if (s->latin1_terminal) shown = latin1_as_utf8(shown);
+  if (s->latin1_terminal) {
+    shown = latin1_as_utf8(shown);
+  } else {
+    shown.insert(0, s->unfinished);
+    s->unfinished = shown.substr(shown.size() - unfinished_utf8(shown));
+    shown.resize(shown.size() - s->unfinished.size());
+  }
   vterm_input_write(s->terminal, shown.data(), shown.size());
   // A terminal answers queries (cursor position, device attributes) at once.
   if (s->answers_queries && !s->replies.empty() && !write_all(s->master, s->replies)) fail("answering the program");

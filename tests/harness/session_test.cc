@@ -46,6 +46,18 @@ TEST(Session, ShowsWhatTheProgramDrew) {
   end_session(s);
 }
 
+// The kernel may pass a write on in pieces that cut a character in two: the
+// terminal shows the character whole, and nothing after it moves.
+TEST(Session, ACharacterCutBetweenTwoReadsShowsWhole) {
+  Session* s = start_session(shell("printf 'a\\303'; sleep 0.3; printf '\\251b\\342\\225'; sleep 0.3; "
+                                   "printf '\\224c\\r\\nd'"));
+  ScreenGrid expected = untouched_screen();
+  put_default(expected, 1, 1, "aéb╔c");
+  put_default(expected, 1, 2, "d");
+  EXPECT_TRUE(screen_shown(s, expected));
+  end_session(s);
+}
+
 TEST(Session, FolderHoldsTheFixturesAndTheMenuProgram) {
   SessionOptions options = shell("cat notes/a.txt && ./ardel.exe uno 'dos tres'");
   options.files = {{"notes/a.txt", "fixture"}};
