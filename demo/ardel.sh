@@ -15,8 +15,8 @@ else
   came="started with $# other arguments"
 fi
 
-# The programs leave their last screen on the terminal at the hand-off, as the
-# package's own menu expects; like it, this menu draws on a screen of its own.
+# The programs leave their last screen on the terminal, as in DOS: the menu
+# draws itself on a clear one.
 tput clear 2>/dev/null
 echo
 echo "SPANISH VERBS, demo menu ($came)"

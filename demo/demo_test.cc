@@ -23,7 +23,7 @@ const std::string SECTION = "back with the section vector: ardel.exe ardel.exe t
 const std::string PLAIN = "back with the plain vector: ardel.exe ardel.exe";
 
 // The terminal's own screen, with the lines the menu wrote from the top, in
-// the terminal's default colours: the menu clears the screen a program left.
+// the terminal's default colours.
 ScreenGrid terminal_lines(const std::vector<std::string>& lines) {
   ScreenGrid grid = blank_grid(25, 0);
   for (GridCell& cell : grid.cells) cell.unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
@@ -33,11 +33,8 @@ ScreenGrid terminal_lines(const std::vector<std::string>& lines) {
   return grid;
 }
 
-// What the menu leaves after the user typed `choice` at its prompt.
-void answer(std::vector<std::string>& lines, const std::string& choice) { lines.back() += choice; }
-void append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
-  lines.insert(lines.end(), more.begin(), more.end());
-}
+// The menu on a clear screen, as it draws itself each time it starts.
+ScreenGrid menu_screen(const std::string& came) { return terminal_lines(menu_text(came)); }
 
 // The demo folder as the build lays it out, in the session's folder, with a
 // sample text of 30 numbered lines.
@@ -52,19 +49,19 @@ SessionOptions demo_session() {
 
 TEST(Demo, EveryHandOffComesBackToTheMenu) {
   ScopedSession s(demo_session());
-  ASSERT_TRUE(screen_shown(s, terminal_lines(menu_text(STARTED))));
+  ASSERT_TRUE(screen_shown(s, menu_screen(STARTED)));
 
   type_bytes(s, "1\r");
   ASSERT_TRUE(screen_shown(s, intro_1_screen()));
   type_bytes(s, "\r\ra");
   ASSERT_TRUE(screen_shown(s, form_screen('A', record_texts(read_file(DEMO_DIR "/tiempora.dta"), 0))));
   type_bytes(s, "\r\x1b");  // from a later tense menu: the plain vector
-  ASSERT_TRUE(screen_shown(s, terminal_lines(menu_text(PLAIN))));
+  ASSERT_TRUE(screen_shown(s, menu_screen(PLAIN)));
 
   type_bytes(s, "2\r");
   ASSERT_TRUE(screen_shown(s, pager_screen(25, numbered_page(1, 24, MORE_PROMPT))));
   type_bytes(s, "\x1b");
-  ASSERT_TRUE(screen_shown(s, terminal_lines(menu_text(SECTION))));
+  ASSERT_TRUE(screen_shown(s, menu_screen(SECTION)));
 
   type_bytes(s, "q\r");
   int status = await_exit(s);
@@ -81,11 +78,11 @@ TEST(Demo, TheSectionVectorFromBothPrograms) {
   for (Case c : {Case{"1", "\r\x1b"}, Case{"2", " \r"}}) {
     SCOPED_TRACE(c.choice);
     ScopedSession s(demo_session());
-    ASSERT_TRUE(screen_shown(s, terminal_lines(menu_text(STARTED))));
+    ASSERT_TRUE(screen_shown(s, menu_screen(STARTED)));
     type_bytes(s, std::string(c.choice) + "\r");
     settle(s);
     type_bytes(s, c.keys);
-    EXPECT_TRUE(screen_shown(s, terminal_lines(menu_text(SECTION))));
+    EXPECT_TRUE(screen_shown(s, menu_screen(SECTION)));
   }
 }
 
@@ -95,8 +92,8 @@ TEST(Demo, OtherAnswersAskAgainAndTheEndOfInputQuits) {
   ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
   for (std::string choice : {"3", "; ./tiempora", "11"}) {
     type_bytes(s, choice + "\r");
-    answer(lines, choice);
-    append(lines, {"Type 1, 2 or q.", "Your choice: "});
+    lines.back() += choice;
+    lines.insert(lines.end(), {"Type 1, 2 or q.", "Your choice: "});
     ASSERT_TRUE(screen_shown(s, terminal_lines(lines)));
   }
   type_bytes(s, "\x04");

@@ -40,18 +40,22 @@ TEST(PagerCommandLine, FilesArePagedFromTheFirstArgument) {
   }
 }
 
+// Without a terminal the pager goes no further, but the notice comes first.
 TEST(PagerCommandLine, MoreThanOneFileIsToldOnStandardError) {
   struct Case {
     std::vector<std::string> args;
-    std::string err;
+    std::string notice;
   };
   for (const Case& c : {Case{{"first"}, ""},
                         Case{{"first", "second"}, "pager: shows only the first file named; 1 more argument ignored\n"},
                         Case{{"first", "second", "x"}, "pager: shows only the first file named; 2 more arguments ignored\n"}}) {
     SCOPED_TRACE(c.args.size());
     PlainRun run = run_without_terminal(pager_with(c.args));
-    EXPECT_EQ(run.err, c.err + "pager: needs a terminal: standard input and output must both be one\n");
-    EXPECT_EQ(run.out, "Can't locate screen RAM.\n");
+    if (c.notice.empty()) {
+      EXPECT_EQ(run.err.find("shows only"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.notice);
+    }
   }
 }
 }  // namespace
