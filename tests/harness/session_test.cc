@@ -134,14 +134,18 @@ TEST(Session, StartsOnWhatTheShellLeftOnTheScreen) {
   EXPECT_EQ(output_bytes(s).rfind("$ ls\r\nnotes.txt\r\n", 0), 0u);
 }
 
-TEST(Session, TheTerminalAnswersTheProgramsQueries) {
+TEST(Session, TheTerminalAnswersTheProgramsQueriesUnlessToldNot) {
   // Where is the cursor after one two-byte character? A UTF-8 terminal says
-  // column 2.
-  ScopedSession s(shell("old=$(stty -g); stty raw -echo; printf '\\303\\251\\033[6n'; "
-                        "reply=$(dd bs=6 count=1 2>/dev/null | od -An -c | tr -d ' '); stty \"$old\"; printf '\\r%s' \"$reply\""));
-  ScreenGrid expected = untouched_screen();
-  put_default(expected, 1, 1, "033[1;2R");
-  EXPECT_TRUE(screen_shown(s, expected));
+  // column 2; one that never answers says nothing before the program gives up.
+  for (bool answers : {true, false}) {
+    SessionOptions options = shell("old=$(stty -g); stty raw -echo min 0 time 5; printf '\\303\\251\\033[6n'; "
+                                   "reply=$(dd bs=6 count=1 2>/dev/null | od -An -c | tr -d ' '); stty \"$old\"; printf '\\r[%s]' \"$reply\"");
+    options.answers_queries = answers;
+    ScopedSession s(options);
+    ScreenGrid expected = untouched_screen();
+    put_default(expected, 1, 1, answers ? "[033[1;2R]" : "[]");
+    EXPECT_TRUE(screen_shown(s, expected)) << answers;
+  }
 }
 
 TEST(Session, TypedBytesReachTheProgram) {

@@ -24,11 +24,13 @@ constexpr int PANE_ROWS = 24;  // tmux's own default size, and most windows'
 std::string quoted(const std::string& word) { return "'" + word + "'"; }
 
 // The script the pane runs: what a shell shows, then the program as typed,
-// with the TERM the multiplexer gave or `term`.
+// with the TERM the multiplexer gave or `term`. Like an interactive shell,
+// the script outlives a Ctrl-C that reaches the program (the trap is reset to
+// the default in the program).
 std::string pane_script(const TerminalPath& path, const std::string& lang, const std::string& term) {
   std::string command = (term.empty() ? "" : "TERM=" + quoted(term) + " ") + "LANG=" + quoted(lang) + " " + quoted(path.options.program);
   for (const std::string& arg : path.options.args) command += " " + quoted(arg);
-  return "cat before.txt\n" + command + "\necho $? > status.txt\nexec sleep 600\n";
+  return "trap : INT\ncat before.txt\n" + command + "\necho $? > status.txt\nexec sleep 600\n";
 }
 
 // A multiplexer's session of its own, ended with the test.
@@ -74,27 +76,36 @@ struct MultiplexerSession {
   static inline int count = 0;
 };
 
+// The client of a new session whose pane has `pane_rows`. Before the program
+// the pane shows a shell's lines, and the shell ran `tabs -4`.
 SessionOptions client_of(const MultiplexerSession& session, const TerminalPath& path, const std::string& lang,
-                         const std::string& term) {
+                         const std::string& term, int pane_rows = PANE_ROWS) {
   SessionOptions options;
   options.program = "/usr/bin/env";
   options.args = session.multiplexer.start(session.id);
-  options.rows = PANE_ROWS + session.multiplexer.status_rows;
+  options.rows = pane_rows + session.multiplexer.status_rows;
   options.env = session.multiplexer.env;
   options.files = path.options.files;
   options.files.push_back({"run.sh", pane_script(path, lang, term)});
-  options.files.push_back({"before.txt", shell_screen_before(path.command)});
+  options.files.push_back({"before.txt", shell_screen_before(path.command) + tab_stops_every(4)});
   return options;
 }
 
-std::string pane_differences(Session* s, const ScreenGrid& expected) {
-  auto pane = [](const ScreenGrid& shown) { return with_rows(shown, PANE_ROWS, 0); };
+// The pane's rows as the eye sees them: a multiplexer keeps only the
+// background of an erased cell.
+std::string pane_differences(Session* s, const ScreenGrid& screen) {
+  ScreenGrid expected = as_seen(screen);
+  auto pane = [&](const ScreenGrid& shown) { return as_seen(with_rows(shown, expected.rows, 0)); };
   if (await_screen_where(s, [&](const ScreenGrid& shown) { return pane(shown) == expected; })) return "";
   return describe_differences(expected, pane(current_screen(s)));
 }
 
-bool handed_off(Session* s) {
-  return await_screen_where(s, [s](const ScreenGrid&) { return std::filesystem::exists(session_dir(s) + "/status.txt"); });
+// The program's exit status as the pane's shell saw it, once it ended and
+// the shell has written the whole line.
+std::string pane_status(Session* s) {
+  std::string path = session_dir(s) + "/status.txt";
+  await_screen_where(s, [&](const ScreenGrid&) { return read_file(path).ends_with('\n'); });
+  return read_file(path);
 }
 
 using Case = std::tuple<int, const char*, const char*, const char*>;  // multiplexer, path, LANG, TERM
@@ -110,7 +121,7 @@ TEST_P(InMultiplexer, EachScreenAndTheOneLeftAtTheHandOff) {
     type_bytes(s, step.keys);
     ASSERT_EQ(pane_differences(s, as_shown_on(term, step.screen)), "");
   }
-  ASSERT_TRUE(handed_off(s));
+  ASSERT_EQ(pane_status(s), "0\n") << "ardel.exe started";
   EXPECT_EQ(read_file(session_dir(s) + "/ardel.args"), [&] {
     std::string lines;
     for (const std::string& arg : path.menu_args) lines += arg + "\n";
@@ -130,4 +141,30 @@ INSTANTIATE_TEST_SUITE_P(Paths, InMultiplexer,
                          testing::Combine(testing::Values(0, 1), testing::Values("viewer", "pager"),
                                           testing::Values("C.UTF-8", "C"), testing::Values("", "ansi", "screen", "vt100")),
                          case_name);
+
+// The size notice in a pane too small: Ctrl-C ends the pager at once; keys
+// typed at the viewer's notice are dropped when the window grows.
+TEST(MultiplexerSizeNotice, IsNoTrap) {
+  auto notice = [](const ScreenGrid& screen) { return grid_text(screen).find("Ctrl-C") != std::string::npos; };
+  for (const Multiplexer& multiplexer : MULTIPLEXERS) {
+    SCOPED_TRACE(multiplexer.name);
+    {
+      MultiplexerSession session{multiplexer};
+      ScopedSession s(client_of(session, pager_path(PANE_ROWS), "C.UTF-8", "", PANE_ROWS - 1));
+      ASSERT_TRUE(await_screen_where(s, notice)) << grid_text(current_screen(s));
+      type_bytes(s, "\x03");
+      EXPECT_EQ(pane_status(s), "130\n");
+    }
+    MultiplexerSession session{multiplexer};
+    TerminalPath viewer = viewer_path(PANE_ROWS);
+    ScopedSession s(client_of(session, viewer, "C.UTF-8", "", PANE_ROWS - 1));
+    ASSERT_TRUE(await_screen_where(s, notice)) << grid_text(current_screen(s));
+    type_bytes(s, "\r\rb");
+    settle(s, 300);
+    resize_terminal(s, PANE_ROWS + multiplexer.status_rows, 80);
+    EXPECT_EQ(pane_differences(s, viewer.steps[0].screen), "");
+    settle(s, 300);
+    EXPECT_EQ(pane_differences(s, viewer.steps[0].screen), "") << "no key typed at the notice acts";
+  }
+}
 }  // namespace

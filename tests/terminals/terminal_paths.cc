@@ -82,6 +82,12 @@ std::string shell_screen_before(const std::string& command) {
   return text;
 }
 
+std::string tab_stops_every(int columns) {
+  std::string bytes = "\x1b[3g";
+  for (int column = 1 + columns; column <= 80; column += columns) bytes += "\x1b[" + std::to_string(column) + "G\x1bH";
+  return bytes + "\r";
+}
+
 std::string case_name_of(std::string text) {
   for (char& c : text)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

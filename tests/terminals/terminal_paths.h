@@ -30,6 +30,9 @@ std::string shell_screen_before(const std::string& command);
 // Those lines as the terminal shows them, from row 1.
 std::vector<std::string> shell_lines(const std::string& command);
 
+// The bytes `tabs -N` sends: every tab stop cleared, then one every N columns.
+std::string tab_stops_every(int columns);
+
 // A test case's name from its parameters' text: letters and digits, the rest
 // underscores.
 std::string case_name_of(std::string text);

@@ -64,11 +64,25 @@ TEST(SizeNotice, KeysTypedWhileItShowsAreDropped) {
   }
 }
 
-// The bytes `tabs -N` sends: every tab stop cleared, then one every N columns.
-std::string tab_stops_every(int columns) {
-  std::string bytes = "\x1b[3g";
-  for (int column = 1 + columns; column <= 80; column += columns) bytes += "\x1b[" + std::to_string(column) + "G\x1bH";
-  return bytes + "\r";
+// A window made too small in the middle of a run shows the notice; keys typed
+// then are dropped, and the same screen comes back when it grows again.
+TEST(SizeNotice, ShrinkingToItAndBackRedrawsTheSameScreen) {
+  for (const Program& program : PROGRAMS) {
+    SCOPED_TRACE(program.name);
+    TerminalPath path = program.path(24);
+    path.options.rows = 24;
+    ScopedSession s(path.options);
+    type_bytes(s, path.steps[1].keys);
+    ASSERT_TRUE(screen_shown(s, path.steps[1].screen));
+    resize_terminal(s, 23, 80);
+    ASSERT_TRUE(await_screen_where(s, shows_size_notice)) << grid_text(current_screen(s));
+    type_bytes(s, "\r\rb\x1b ");
+    settle(s, 300);
+    resize_terminal(s, 24, 80);
+    EXPECT_TRUE(screen_shown(s, path.steps[1].screen));
+    settle(s, 300);
+    EXPECT_TRUE(screen_shown(s, path.steps[1].screen)) << "no key typed at the notice acts";
+  }
 }
 
 // Every form screen, A to Q in turn, whole after `tabs -4`.
