@@ -68,3 +68,6 @@ deb:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+
+# The package for a web browser: make web, make serve.
+include web/web.mk

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "console/console.h"
 
@@ -15,13 +14,6 @@ int run_exec(const char* path, char* const args[]) {
   return exec_function ? exec_function(path, args) : execv(path, args);
 }
 }  // namespace
-
-void fill_menu_args(MenuVector vector, const char* args[HANDOFF_ARGS]) {
-  args[0] = MENU_PROGRAM;
-  args[1] = MENU_PROGRAM;
-  args[2] = vector == MenuVector::section ? "two" : nullptr;
-  args[3] = nullptr;
-}
 
 int hand_off(MenuVector vector) {
   const char* args[HANDOFF_ARGS];
@@ -39,8 +31,9 @@ int hand_off(MenuVector vector) {
 void hand_off_at_end(MenuVector vector, const char* program) {
   int error = hand_off(vector);
   console_end();
-  std::fprintf(stderr, "%s: can't start the menu program %s: %s\n", program, MENU_PROGRAM,
-               std::strerror(error));
+  char message[160];
+  describe_failed_hand_off(message, sizeof message, program, error);
+  std::fprintf(stderr, "%s\n", message);
 }
 
 void set_exec_function(ExecFunction exec) { exec_function = exec; }

@@ -2,6 +2,8 @@
 // the running program with it.
 #pragma once
 
+#include <cstddef>
+
 enum class MenuVector {
   section,  // "ardel.exe", "ardel.exe", "two": back to the menu's second section
   plain,    // "ardel.exe", "ardel.exe"
@@ -12,6 +14,10 @@ constexpr int HANDOFF_ARGS = 4;
 
 // Fills the four-entry argument vector for `vector`, null-terminated.
 void fill_menu_args(MenuVector vector, const char* args[HANDOFF_ARGS]);
+
+// The one-line reason given when `program` could not start the menu
+// program, for the errno value `error`.
+void describe_failed_hand_off(char* out, size_t size, const char* program, int error);
 
 // Starts ardel.exe from the current directory (never from a search path) in
 // place of this program, with the caller's environment. The terminal is handed
