@@ -19,7 +19,7 @@ root=$work/root
 command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap </dev/null
 
 unmount() {
-  for m in "$root/dev/pts" "$root/proc"; do
+  for m in "$root/dev/shm" "$root/dev/pts" "$root/proc"; do
     if mountpoint -q "$m"; then umount -l "$m"; fi
   done
 }
@@ -49,6 +49,8 @@ if [ -n "${CA_BUNDLE:-}" ]; then
 fi
 mount -t proc proc "$root/proc"
 mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
+mkdir -p "$root/dev/shm"
+mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"  # the browser tests' chromium needs it
 
 echo "make test on a fresh Debian 12, commit $commit"
 setsid chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=true \
