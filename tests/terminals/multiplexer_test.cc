@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/harness/screen_assert.h"
 #include "tests/terminals/terminal_paths.h"
@@ -33,7 +35,7 @@ std::string pane_script(const TerminalPath& path, const std::string& lang, const
   return "trap : INT\ncat before.txt\n" + command + "\necho $? > status.txt\nexec sleep 600\n";
 }
 
-// A multiplexer's session of its own, ended with the test.
+// How a multiplexer is run.
 struct Multiplexer {
   const char* name;
   // The client command (after /usr/bin/env) that starts the pane's script in
@@ -69,6 +71,7 @@ const Multiplexer MULTIPLEXERS[] = {
     {"screen", screen_start, screen_quit, 0, {"STY", "SCREENDIR=" + SCREEN_DIR}},
 };
 
+// A multiplexer's session of its own, ended with the test.
 struct MultiplexerSession {
   const Multiplexer& multiplexer;
   std::string id = "term-tests-" + std::to_string(getpid()) + "-" + std::to_string(++count);

@@ -13,9 +13,9 @@
 namespace {
 using Terminal = std::tuple<const char*, const char*, int>;  // TERM, LANG, rows
 
-// Terminals with a terminfo entry, the monochrome vt100 among them, and one
-// without an entry, named like an xterm.
-const char* const TERMS[] = {"xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux", "vt100"};
+// Terminals with a terminfo entry, the monochrome vt100 and vt220 among them,
+// and one without an entry, named like an xterm.
+const char* const TERMS[] = {"xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux", "vt100", "vt220"};
 const char* const UNKNOWN_XTERM = "xterm-kitty";
 const char* const LANGS[] = {"C.UTF-8", "C"};
 const int ROWS[] = {24, 25, 40};
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, EveryTerminal,
                          testing::Combine(testing::ValuesIn(TERMS), testing::ValuesIn(LANGS), testing::ValuesIn(ROWS)),
                          case_name);
 INSTANTIATE_TEST_SUITE_P(Unknown, EveryTerminal,
-                         testing::Combine(testing::Values(UNKNOWN_XTERM), testing::Values("C.UTF-8"), testing::ValuesIn(ROWS)),
+                         testing::Combine(testing::Values(UNKNOWN_XTERM), testing::ValuesIn(LANGS), testing::ValuesIn(ROWS)),
                          case_name);
 
 // TERM=dumb can place no cursor: the programs say so on one line below the

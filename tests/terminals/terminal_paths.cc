@@ -95,5 +95,5 @@ std::string case_name_of(std::string text) {
 }
 
 ScreenGrid as_shown_on(const std::string& term, const ScreenGrid& screen) {
-  return term == "vt100" ? monochrome(screen) : screen;
+  return term == "vt100" || term == "vt220" ? monochrome(screen) : screen;
 }

@@ -37,6 +37,6 @@ std::string tab_stops_every(int columns);
 // underscores.
 std::string case_name_of(std::string text);
 
-// The screen as a terminal of type `term` shows it: monochrome on one
-// without colours.
+// The screen as a terminal of type `term` shows it: monochrome on the
+// terminals without colours (vt100, vt220).
 ScreenGrid as_shown_on(const std::string& term, const ScreenGrid& screen);

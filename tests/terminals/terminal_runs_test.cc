@@ -1,6 +1,7 @@
 // One run each for what a user meets outside the main paths: a window too
 // small, tab stops a shell changed, a stopped and continued job, a data file
-// that is a FIFO, a file that arrives slowly.
+// that is a FIFO, a file that arrives slowly. Where the screen is the point,
+// xterm.js reads the same output back too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include "pager/test_screens.h"
 #include "tests/harness/screen_assert.h"
 #include "tests/terminals/terminal_paths.h"
+#include "tests/terminals/xterm_js.h"
 #include "tiempora/test_support.h"
 
 namespace {
@@ -44,44 +46,33 @@ TEST(SizeNotice, CtrlCEndsEitherProgramAtOnce) {
   }
 }
 
-// Keys typed while the notice shows never act later: Enter, Enter, b would
-// land on form B, and Escape would end the pager.
+// Keys typed while the notice shows never act later (Enter, Enter, b would
+// land on form B, Escape would end the pager), whether the window was too
+// small from the start or shrank in the middle of a run; the screen the
+// program was on comes back when the window grows, and the next key acts.
 TEST(SizeNotice, KeysTypedWhileItShowsAreDropped) {
-  for (const Program& program : PROGRAMS) {
-    SCOPED_TRACE(program.name);
-    TerminalPath path = program.path(24);
-    path.options.rows = 23;
-    ScopedSession s(path.options);
-    ASSERT_TRUE(await_screen_where(s, shows_size_notice));
-    type_bytes(s, "\r\rb\x1b");
-    settle(s, 300);
-    resize_terminal(s, 24, 80);
-    ASSERT_TRUE(screen_shown(s, path.steps[0].screen));
-    settle(s, 300);
-    EXPECT_TRUE(screen_shown(s, path.steps[0].screen)) << "no key typed at the notice acts";
-    type_bytes(s, path.steps[1].keys);
-    EXPECT_TRUE(screen_shown(s, path.steps[1].screen)) << "the next key acts";
-  }
-}
-
-// A window made too small in the middle of a run shows the notice; keys typed
-// then are dropped, and the same screen comes back when it grows again.
-TEST(SizeNotice, ShrinkingToItAndBackRedrawsTheSameScreen) {
-  for (const Program& program : PROGRAMS) {
-    SCOPED_TRACE(program.name);
-    TerminalPath path = program.path(24);
-    path.options.rows = 24;
-    ScopedSession s(path.options);
-    type_bytes(s, path.steps[1].keys);
-    ASSERT_TRUE(screen_shown(s, path.steps[1].screen));
-    resize_terminal(s, 23, 80);
-    ASSERT_TRUE(await_screen_where(s, shows_size_notice)) << grid_text(current_screen(s));
-    type_bytes(s, "\r\rb\x1b ");
-    settle(s, 300);
-    resize_terminal(s, 24, 80);
-    EXPECT_TRUE(screen_shown(s, path.steps[1].screen));
-    settle(s, 300);
-    EXPECT_TRUE(screen_shown(s, path.steps[1].screen)) << "no key typed at the notice acts";
+  for (bool from_the_start : {true, false}) {
+    for (const Program& program : PROGRAMS) {
+      SCOPED_TRACE(std::string(program.name) + (from_the_start ? ", from the start" : ", shrunk mid-run"));
+      TerminalPath path = program.path(24);
+      path.options.rows = from_the_start ? 23 : 24;
+      ScopedSession s(path.options);
+      size_t at = from_the_start ? 0 : 1;
+      if (!from_the_start) {
+        type_bytes(s, path.steps[1].keys);
+        ASSERT_TRUE(screen_shown(s, path.steps[1].screen));
+        resize_terminal(s, 23, 80);
+      }
+      ASSERT_TRUE(await_screen_where(s, shows_size_notice)) << grid_text(current_screen(s));
+      type_bytes(s, "\r\rb\x1b ");
+      settle(s, 300);
+      resize_terminal(s, 24, 80);
+      ASSERT_TRUE(screen_shown(s, path.steps[at].screen));
+      settle(s, 300);
+      EXPECT_TRUE(screen_shown(s, path.steps[at].screen)) << "no key typed at the notice acts";
+      type_bytes(s, path.steps[at + 1].keys);
+      EXPECT_TRUE(screen_shown(s, path.steps[at + 1].screen)) << "the next key acts";
+    }
   }
 }
 
@@ -105,6 +96,7 @@ TEST(TabStops, ChangedBeforeTheStartMoveNothing) {
     type_bytes(s, "\r");
     ASSERT_TRUE(screen_shown(s, menu));
   }
+  EXPECT_TRUE(xterm_js_shows(s, menu)) << "after Q";
 }
 
 TEST(TabStops, PagerPagesStayWhole) {
@@ -114,6 +106,7 @@ TEST(TabStops, PagerPagesStayWhole) {
   for (const PathStep& step : pager.steps) {
     type_bytes(s, step.keys);
     ASSERT_TRUE(screen_shown(s, step.screen));
+    EXPECT_TRUE(xterm_js_shows(s, step.screen));
   }
 }
 
@@ -132,6 +125,7 @@ TEST(StopAndContinue, TheProgramTakesTheTerminalUpAgain) {
     shell_takes_terminal(s, "\n[1]+  Stopped                 ./program\n$ fg\n./program\n");
     signal_program(s, SIGCONT);
     EXPECT_TRUE(screen_shown(s, path.steps[0].screen)) << "redrawn";
+    EXPECT_TRUE(xterm_js_shows(s, path.steps[0].screen)) << "redrawn";
     type_bytes(s, path.steps[1].keys);
     EXPECT_TRUE(screen_shown(s, path.steps[1].screen)) << "the key acts at once";
   }
