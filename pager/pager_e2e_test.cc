@@ -8,6 +8,7 @@
 #include "tests/harness/session.h"
 #include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -111,6 +112,48 @@ TEST(PagerEndToEnd, PagesThroughFilesAndHandsOff) {
     EXPECT_EQ(menu_program_args(run), SECTION_ARGS);
     EXPECT_EQ(menu_program_fds(run), std::vector<int>{}) << "the file is not inherited";
     EXPECT_EQ(stray_control_codes(output_bytes(run)), "");
+  }
+}
+
+// The text of a screen row, without its trailing blanks.
+std::string row_words(const ScreenGrid& grid, int row) {
+  std::string text = row_text(grid, row);
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+bool underline(const std::string& row) { return !row.empty() && row.find_first_not_of("-=") == std::string::npos; }
+
+// A page may end only where a paragraph or table does (its last row or the
+// next page's first is blank), and never with a heading whose text follows.
+std::string bad_break(const Rows& lines, size_t next) {
+  if (!lines[next - 1].empty() && !lines[next].empty()) return "inside a paragraph";
+  size_t last = next - 1;
+  while (last > 0 && lines[last].empty()) --last;
+  if (underline(lines[last]) || (last + 1 < lines.size() && underline(lines[last + 1]))) return "after a heading";
+  return "";
+}
+
+// The shipped sample paged whole at 80 × 25 and 80 × 24, each page compared.
+TEST(PagerEndToEnd, ShippedSampleBreaksPagesBetweenParagraphs) {
+  const std::string text = read_file(SAMPLE_TEXT);
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    const std::vector<ScreenGrid> pages = pager_pages(text, rows);
+    ASSERT_GT(pages.size(), 2u);
+    Rows lines;  // the file's rows, page after page
+    for (const ScreenGrid& page : pages)
+      for (int row = 1; row < rows && row_words(page, row).rfind("... Press Any Key", 0) != 0; ++row)
+        lines.push_back(row_words(page, row));
+    const size_t per_page = static_cast<size_t>(rows) - 1;
+    for (size_t next = per_page; next < lines.size(); next += per_page)
+      EXPECT_EQ(bad_break(lines, next), "") << "page ending at line " << next;
+
+    ScopedSession run(pager_options(text, rows));
+    for (const ScreenGrid& page : pages) {
+      ASSERT_EQ(await_screen(run, page), "");
+      type_bytes(run, " ");
+    }
+    EXPECT_EQ(exit_code(await_exit(run)), 0);
   }
 }
 

@@ -7,9 +7,9 @@
 
 #include "tiempora/forms.h"
 
-// The last column a form's text may reach; the build fails on shipped forms
-// that go past it, and check warns of them.
-constexpr int LAST_TEXT_COLUMN = 74;
+// The last column a form's text may reach, one clear of the frame; the build
+// fails on shipped forms that go past it, and check warns of them.
+constexpr int LAST_TEXT_COLUMN = 73;
 
 struct CheckReport {
   std::string text;  // the listing, then a line for each warning and note

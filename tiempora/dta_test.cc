@@ -195,10 +195,10 @@ TEST(DataCheck, WarnsForTextLeavingThePanel) {
     size_t file_bytes;
     const char* report;  // the lines after the listing
   } cases[] = {
-      // Screen A's text column is 16: 59 characters end at column 74.
-      {{{std::string(59, 'a')}}, FORMS_FILE_BYTES, ""},
-      {{{std::string(60, 'a')}}, FORMS_FILE_BYTES,
-       "warning: screen A, row 8: form1a runs from column 16 to column 75, past column 74, the last a text may "
+      // Screen A's text column is 16: 58 characters end at column 73.
+      {{{std::string(58, 'a')}}, FORMS_FILE_BYTES, ""},
+      {{{std::string(59, 'a')}}, FORMS_FILE_BYTES,
+       "warning: screen A, row 8: form1a runs from column 16 to column 74, past column 73, the last a text may "
        "use in the panel\n"},
       {{{}, {}, {}, {}, {}, {}, {std::string(71, 'g'), std::string(71, 'h')}}, FORMS_FILE_BYTES,
        "warning: screen G, H, row 12: form1a+form1b runs from column 7 to column 148 and wraps onto the next "

@@ -59,6 +59,40 @@ TEST(ViewerEndToEnd, UpArrowOnScreen2GoesOnAndItsScanCodeSelectsH) {
   EXPECT_EQ(bells_rung(s), 0);
 }
 
+// A key without a character code gives the bell for its leading 0, then its
+// scan code is the next menu key: a letter code opens that screen, any other
+// rings again.
+TEST(ViewerEndToEnd, KeysWithoutACharacterCodeActByTheirScanCodeAtTheMenu) {
+  struct Case {
+    const char* capability;  // or, when null, the bytes
+    std::string bytes;
+    char opens;  // 0: none
+  } cases[] = {
+      {"kcuu1", "", 'H'}, {"kcud1", "", 'P'}, {"kcub1", "", 'K'}, {"kcuf1", "", 'M'}, {"khome", "", 'G'},
+      {"kend", "", 'O'},  {"kpp", "", 'I'},   {"knp", "", 'Q'},   {"kf7", "", 'A'},   {"kf8", "", 'B'},
+      {"kf9", "", 'C'},   {"kf10", "", 'D'},  {"kf1", "", 0},     {"kf5", "", 0},     {"kf12", "", 0},
+      {nullptr, "\x1b" "a", 0}, {nullptr, "\x1b" "q", 0},
+  };
+  const std::string data = shipped_data();
+  ScreenGrid menu = menu_screen();
+  put_utf8(menu, 23, 24, "Enter a letter from A to Q please", PANEL_COLOURS);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capability ? c.capability : "Alt with " + c.bytes.substr(1));
+    ScopedSession s(viewer());
+    type_bytes(s, "\r\r");
+    ASSERT_TRUE(screen_shown(s, menu_screen()));
+    if (c.capability) {
+      type_key(s, c.capability);
+    } else {
+      type_bytes(s, c.bytes);
+    }
+    ScreenGrid expected = c.opens ? form_screen(c.opens, record_texts(data, record_of_key(c.opens)), menu) : menu;
+    EXPECT_TRUE(screen_shown(s, expected));
+    settle(s);
+    EXPECT_EQ(bells_rung(s), c.opens ? 1 : 2);
+  }
+}
+
 TEST(ViewerEndToEnd, EscapeHandsOffWithTheSectionVector) {
   struct Case {
     const char* what;

@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it prints the command to run.
 set -eu
 
-packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev locales tmux screen groff-base dpkg-dev"
+packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev groff-base dpkg-dev locales tmux screen"
 [ "$#" -gt 0 ] && packages="$packages $*"
 # node and npm run xterm.js for the terminal tests; ones installed otherwise count.
 command -v node >/dev/null 2>&1 || packages="$packages nodejs"
@@ -21,7 +21,7 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages:$missing" >&2
-  echo "Install them with:  sudo apt-get install -y$missing" >&2
+  echo "Install them as root (or with sudo):  apt-get install -y$missing" >&2
   exit 1
 fi
 

@@ -28,6 +28,7 @@
 #include "tests/harness/screen_assert.h"
 #include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -57,8 +58,7 @@ pid_t program_pid(Session* session, const std::string& name) {
 
 // The process's state letter (R, S, T, Z, ...); 0 once it is gone.
 char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::string text = read_file("/proc/" + std::to_string(pid) + "/stat");
   size_t paren = text.rfind(')');
   return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : 0;
 }
