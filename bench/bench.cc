@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "bench/report.h"
@@ -57,7 +58,8 @@ Options parse_options(int argc, char** argv) {
     else if (arg == "--pages" && has_value) options.pages = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--results" && has_value) options.results = argv[++i];
     else if (arg == "--no-scale") options.scale = false;
-    else throw std::runtime_error("usage: bench [--rounds N] [--pages N] [--no-scale] [--results FILE]");
+    else if (arg == "--only" && has_value) options.only = argv[++i];
+    else throw std::runtime_error("usage: bench [--rounds N] [--pages N] [--no-scale] [--only SECTION] [--results FILE]");
   }
   return options;
 }
@@ -83,35 +85,48 @@ void write_file(const std::string& path, const std::string& text) {
 std::string run(const Options& options, const std::string& command, const std::string& dir) {
   std::string bin_dir = BENCH_PROGRAM_DIR;
   std::string pager = bin_dir + "/pager", viewer = bin_dir + "/tiempora";
-  std::vector<Peer> peers = {{"pager", pager}, {"less", "/usr/bin/less"}, {"more", "/usr/bin/more"}};
+  std::vector<Peer> peers = {{"pager", pager},
+                             {"less", "/usr/bin/less"},
+                             {"more", "/usr/bin/more"},
+                             {"floor", BENCH_FLOOR_PAGER}};
 
   Report report;
-  report.text = "# Benchmarks\n\n- Machine: " + machine_description() + "\n- Date: " + today() +
+  std::string date = today(), load_at_start = load_average();
+  std::string header = "# Benchmarks\n\n- Machine: " + machine_description() + "\n- Date: " + date +
                 "\n- Commands: `make bench` (that is, `sh tools/deps.sh less`, a build, then `build/bench/" + command +
                 "`)\n- Peers: " + version_line("/usr/bin/less") + "; " + version_line("/usr/bin/more") +
-                "\n- Terminal: a pseudo-terminal of 80 × 25, TERM=xterm-256color, LANG=C.UTF-8, decoded by "
+                "; floor: `bench/floor_pager.c`, the least a pager does (for each key, the next 24 lines read "
+                "with fgets, then a clear-screen, those lines and the prompt in one write), built with the "
+                "project's flags\n- Terminal: a pseudo-terminal of 80 × 25, TERM=xterm-256color, LANG=C.UTF-8, decoded by "
                 "libvterm. CPU comes from wait4 of the program, killed at the end of each run; peak memory is its VmHWM read just before.\n"
                 "- Lower bound: the UTF-8 bytes of the glyphs of every cell whose glyph or colours differ between "
                 "the decoded screens before and after a key, a blank counting one byte; the goals use it. A "
                 "terminal can clear the rest of a row, or scroll, with a few bytes, so a program can go below it; "
-                "the second, tighter figure leaves out the changed blanks past each row's last other glyph.\n\n";
+                "the second, tighter figure leaves out the changed blanks past each row's last other glyph.\n";
 
   std::string text = run_path(TEXT_FILE), page = run_path(PAGE_FILE);
   progress("writing the test files into " + dir);
   write_file(text, mixed_text(TEXT_BYTES, SEED));
   write_file(page, mixed_text(ONE_PAGE_BYTES, SEED));
 
-  paging_section(report, peers, dir, text, options);
+  auto wanted = [&](const std::string& section) { return options.only.empty() || options.only == section; };
+  if (wanted("paging")) paging_section(report, peers, dir, text, options);
   if (!executable(pager)) report.text += pager + " is not built.\n\n";
-  if (options.scale && executable(pager)) scale_section(report, pager, dir, run_path(SCALE_FILE));
+  if (wanted("keys") && executable(pager)) key_delay_section(report, pager, dir, text, options);
+  if (wanted("scale") && options.scale && executable(pager)) scale_section(report, pager, dir, run_path(SCALE_FILE));
   std::string data = find_data_file(bin_dir);
-  if (executable(viewer) && !data.empty()) {
+  if (wanted("viewer") && executable(viewer) && !data.empty()) {
     fs::copy_file(data, run_path(DATA_FILE));
     viewer_section(report, viewer, dir, page, options);
-  } else {
+  } else if (wanted("viewer")) {
     report.text += "## The viewer\n\nNot run: " + viewer + " or its tiempora.dta is missing.\n\n";
   }
-  report.text += goals_section(report.goals);
+  report.text = header + "- Load (the 1-minute average; others may be building): " + load_at_start +
+                " at the start, " + load_average() + " at the end\n\n" + report.text + goals_section(report.goals);
+  // What the figures cannot say: where the time goes, from a profile, and
+  // what a goal not met would take. Kept by hand beside the code.
+  std::ifstream notes(std::string(BENCH_SOURCE_DIR) + "/bench/notes.md");
+  if (notes) report.text += std::string(std::istreambuf_iterator<char>(notes), {});
   return report.text;
 }
 }  // namespace

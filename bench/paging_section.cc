@@ -3,7 +3,8 @@
 
 namespace {
 constexpr int PAGE_QUIET_US = 3000;
-constexpr double PAGE_BYTES_GOAL = 1.1;
+constexpr double PAGE_BYTES_GOAL = 1.0;
+constexpr double FLOOR_GOAL = 1.5;  // CPU per page and first page, against the floor's
 
 size_t total_bytes(const Walk& w) {
   size_t sum = 0;
@@ -59,7 +60,12 @@ void paging_section(Report& report, const std::vector<Peer>& peers, const std::s
   std::vector<std::vector<Walk>> walks = run_paging(peers, dir, file, options);
   std::vector<PagingFigures> f;
   for (const auto& w : walks) f.push_back(paging_figures(w, options.pages));
-  const PagingFigures &ours = f[0], &less = f[1];
+  auto figures_of = [&](const std::string& name) {
+    for (size_t i = 0; i < peers.size(); ++i)
+      if (peers[i].name == name) return f[i];
+    return PagingFigures{};
+  };
+  const PagingFigures ours = f[0], less = figures_of("less"), least = figures_of("floor");
   Table table;
   table.header = {"measure"};
   for (const Peer& p : peers) table.header.push_back(p.name);
@@ -88,10 +94,15 @@ void paging_section(Report& report, const std::vector<Peer>& peers, const std::s
            ours.cpu_us < less.cpu_us);
   add_goal(report, "pager bytes per page below less's", ratio(ours.bytes, less.bytes) + " × less", measured,
            ours.bytes < less.bytes);
-  add_goal(report, "pager bytes per page within 1.1 × its lower bound", ratio(ours.bytes, ours.bound) + " × bound",
+  add_goal(report, "pager bytes per page within its lower bound", ratio(ours.bytes, ours.bound) + " × bound",
            measured, ours.bytes <= PAGE_BYTES_GOAL * ours.bound);
   add_goal(report, "pager first page sooner than less's", ratio(ours.first_ms, less.first_ms) + " × less", measured,
            ours.first_ms < less.first_ms);
+  bool floor_measured = ours.cpu_us >= 0 && least.cpu_us >= 0;
+  add_goal(report, "pager CPU per page within 1.5 × the floor's", ratio(ours.cpu_us, least.cpu_us) + " × floor",
+           floor_measured, ours.cpu_us <= FLOOR_GOAL * least.cpu_us);
+  add_goal(report, "pager first page within 1.5 × the floor's", ratio(ours.first_ms, least.first_ms) + " × floor",
+           floor_measured, ours.first_ms <= FLOOR_GOAL * least.first_ms);
   add_goal(report, "pager peak memory below less's", ratio(ours.peak_kb, less.peak_kb) + " × less", measured,
            ours.peak_kb < less.peak_kb);
 }

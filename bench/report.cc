@@ -77,6 +77,12 @@ std::string today() {
   return buf;
 }
 
+std::string load_average() {
+  std::ifstream loadavg("/proc/loadavg");
+  std::string one_minute;
+  return loadavg >> one_minute ? one_minute : "unknown";
+}
+
 std::string version_line(const std::string& program) {
   std::string text;
   if (FILE* pipe = popen((program + " --version 2>&1").c_str(), "r")) {

@@ -38,5 +38,7 @@ std::string yes_no(bool met);
 // nproc, the CPU model and the memory.
 std::string machine_description();
 std::string today();
+// The 1-minute load average, as /proc/loadavg gives it.
+std::string load_average();
 // The first line a program prints for --version.
 std::string version_line(const std::string& program);

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr int SCREEN_QUIET_US = 30000;
-constexpr double SCREEN_BYTES_GOAL = 1.5;
+constexpr double SCREEN_BYTES_GOAL = 1.3;
 
 struct Change {
   std::string label;
@@ -37,7 +37,7 @@ void viewer_section(Report& report, const std::string& viewer, const std::string
   }
 
   Table changes_table;
-  changes_table.header = {"screen change", "bytes written", "lower bound", "bytes / bound", "at most 1.5",
+  changes_table.header = {"screen change", "bytes written", "lower bound", "bytes / bound", "at most 1.3",
                           "bound without blanks ending a row"};
   bool all_met = true;
   double worst = 0;
@@ -65,7 +65,7 @@ void viewer_section(Report& report, const std::string& viewer, const std::string
                  "settled; medians of " + std::to_string(options.rounds) + " rounds. The viewer's peak memory covers "
                  "the whole walk through all seventeen form screens.\n\n" +
                  markdown(changes_table) + "\n" + markdown(start_table) + "\n";
-  add_goal(report, "viewer bytes within 1.5 × the lower bound on every change", "worst " + figure(worst, 2) + " × bound",
+  add_goal(report, "viewer bytes within 1.3 × the lower bound on every change", "worst " + figure(worst, 2) + " × bound",
            true, all_met);
   add_goal(report, "viewer first screen sooner than less's on one page", ratio(ours_ms, less_ms) + " × less", true,
            ours_ms < less_ms);

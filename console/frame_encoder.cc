@@ -242,6 +242,37 @@ int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_
   return from <= last && last - from + 1 > static_cast<int>(caps.el.size()) ? from : SCREEN_COLS;
 }
 
+// Whether a blank cell can be erased, rather than written: where the
+// terminal erases characters in the colour, which is never reversed.
+bool erasable_blank(const TerminalCaps& caps, const uint8_t* cell) {
+  return blank(cell[0]) && caps.bce && !caps.ech.format.empty() && !pen_of(caps, cell[1]).reverse;
+}
+
+// Erases the run of blanks of one colour from `column`, where the cursor is,
+// to `end` at most, when one erase and a move over them is shorter than
+// writing them; how many cells it erased, 0 when none.
+int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column, int end,
+                 std::string& out) {
+  const uint8_t* cell = want + column * CELL_BYTES;
+  if (!erasable_blank(caps, cell)) return 0;
+  uint8_t colour = cell[1] & DOS_COLOUR_BITS;
+  int run = 1;
+  while (column + run < end && blank(cell[run * CELL_BYTES]) && (cell[run * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
+    ++run;
+  std::string erase = counted_move(caps.ech, run), over;
+  bool shorter = !erase.empty() && steps(caps.cuf1, caps.cuf, run, &over) &&
+                 erase.size() + over.size() < static_cast<size_t>(run);
+  if (!shorter) return 0;
+  set_pen(caps, view, pen_of(caps, colour), out);
+  out += erase;
+  uint8_t* have = view.cells + row * ROW_BYTES + column * CELL_BYTES;
+  for (int i = 0; i < run; ++i) {
+    have[i * CELL_BYTES] = ' ';
+    have[i * CELL_BYTES + 1] = colour;
+  }
+  return run;
+}
+
 // Whether the terminal can insert a character: the way to fill the bottom
 // right cell where writing it would scroll.
 bool can_insert(const TerminalCaps& caps) {
@@ -273,12 +304,22 @@ bool erase_fills_last(const TerminalCaps& caps, const uint8_t* want) {
   return caps.bce && !caps.el.empty() && blank(end[0]) && !pen_of(caps, end[1]).reverse;
 }
 
-void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
-  uint8_t* have = view.cells + row * ROW_BYTES;
+// How a row changes: its changed cells from `first` to `end` - 1 are
+// written, except from `unwritten` on (the bottom right cell, and the one
+// before it when the corner is inserted), then the rest erased when `erase`.
+struct RowChanges {
+  int first = 0, end = 0, unwritten = SCREEN_COLS;
+  bool corner_inserted = false, erase = false;
+};
+
+// False when the row shows as it should.
+bool row_changes(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, int row,
+                 RowChanges* changes) {
+  const uint8_t* have = view.cells + row * ROW_BYTES;
   int columns = std::min(SCREEN_COLS, view.width);
   int first = 0, last = columns - 1;
   while (first < columns && same_cell(have + first * CELL_BYTES, want + first * CELL_BYTES)) ++first;
-  if (first == columns) return;
+  if (first == columns) return false;
   while (same_cell(have + last * CELL_BYTES, want + last * CELL_BYTES)) --last;
   int erase_from = erase_start(caps, view, want, have, first, last);
   // Writing the bottom right cell would scroll the screen: it is erased in
@@ -292,15 +333,31 @@ void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* wan
       corner_inserted = can_insert(caps);
     }
   }
-  for (int column = first; column <= last && column < erase_from; ++column) {
+  changes->first = first;
+  changes->end = std::min(last + 1, erase_from);
+  changes->unwritten = corner_changes ? view.width - (corner_inserted ? 2 : 1) : SCREEN_COLS;
+  changes->corner_inserted = corner_inserted;
+  changes->erase = erase_from < SCREEN_COLS;
+  return true;
+}
+
+void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
+  RowChanges changes;
+  if (!row_changes(caps, view, want, row, &changes)) return;
+  uint8_t* have = view.cells + row * ROW_BYTES;
+  for (int column = changes.first; column < changes.end; ++column) {
     const uint8_t* cell = want + column * CELL_BYTES;
-    if (same_cell(have + column * CELL_BYTES, cell)) continue;
-    if (corner_changes && column >= view.width - (corner_inserted ? 2 : 1)) continue;
+    if (same_cell(have + column * CELL_BYTES, cell) || column >= changes.unwritten) continue;
     if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
+    if (int erased = erase_blanks(caps, view, want, row, column, std::min(changes.end, changes.unwritten), out)) {
+      column += erased - 1;
+      continue;
+    }
     put_cell(caps, view, cell, row, column, out);
   }
-  if (corner_inserted) insert_into_corner(caps, view, want, row, out);
-  if (erase_from == SCREEN_COLS) return;
+  if (changes.corner_inserted) insert_into_corner(caps, view, want, row, out);
+  if (!changes.erase) return;
+  int erase_from = changes.end;
   uint8_t colour = want[(SCREEN_COLS - 1) * CELL_BYTES + 1] & DOS_COLOUR_BITS;
   out += cheapest_move(caps, view, row, erase_from);
   view.row = row;
@@ -393,6 +450,110 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
 }
 
 
+// The fewest bytes a capability's format sends: its characters outside the
+// % codes and a character for each number or character it prints, up to a
+// conditional (which may leave the rest out).
+size_t format_at_least(const std::string& format) {
+  size_t bytes = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c == '$' && i + 1 < format.size() && format[i + 1] == '<') break;  // padding
+    if (c != '%') {
+      ++bytes;
+      continue;
+    }
+    c = ++i < format.size() ? format[i] : '?';
+    if (c == '?') break;
+    if (c == 'p' || c == 'P' || c == 'g') ++i;
+    if (c == '\'') i += 2;
+    if (c == '{') i = format.find('}', i);
+    if (std::strchr(":+-# .0123456789", c)) {
+      i = format.find_first_of("doxXsc", i);
+      c = i == std::string::npos ? 's' : format[i];
+    }
+    if (i == std::string::npos) break;
+    if (std::strchr("%doxXc", c)) ++bytes;
+  }
+  return bytes;
+}
+
+// The fewest bytes any move right along a row takes: a step, a counted
+// step, a move to the column or a cursor address.
+size_t shortest_move_right(const TerminalCaps& caps) {
+  size_t shortest = format_at_least(caps.cup);
+  if (!caps.cuf1.empty()) shortest = std::min(shortest, caps.cuf1.size());
+  if (!caps.cuf.format.empty()) shortest = std::min(shortest, format_at_least(caps.cuf.format));
+  if (!caps.hpa.format.empty()) shortest = std::min(shortest, format_at_least(caps.hpa.format));
+  return shortest;
+}
+
+// The fewest bytes a step right takes: one step, or a counted one.
+size_t shortest_step_right(const TerminalCaps& caps) {
+  size_t shortest = SIZE_MAX;
+  if (!caps.cuf1.empty()) shortest = caps.cuf1.size();
+  if (!caps.cuf.format.empty()) shortest = std::min(shortest, format_at_least(caps.cuf.format));
+  return shortest;
+}
+
+// Fewer bytes than encode_changes would send: the glyphs of the cells it must
+// write; for each gap between them, its glyphs (rewritten) or the shortest
+// move over it; for a run of blanks of one colour long enough to be erased
+// (see erase_blanks), no more than the shortest erase; a byte for getting to
+// each row after the first that it writes on, and one more where that row
+// starts at its first column and the row before cannot have left the cursor
+// there; and the row erases.
+size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, const uint8_t* cells, int rows) {
+  size_t bytes = 0, rows_reached = 0, move_right = shortest_move_right(caps);
+  // erase_blanks erases a run only when one erase and a step over it are shorter.
+  size_t erase_least = format_at_least(caps.ech.format), step = shortest_step_right(caps);
+  size_t erased_run = caps.ech.format.empty() || step == SIZE_MAX ? SIZE_MAX : erase_least + step;
+  bool cursor_may_be_at_column_0 = true;
+  int shown_rows = std::min(rows, view.height);
+  for (int row = 0; row < shown_rows; ++row) {
+    const uint8_t *want = cells + row * ROW_BYTES, *have = view.cells + row * ROW_BYTES;
+    RowChanges changes;
+    if (!row_changes(caps, view, want, row, &changes)) continue;
+    bool reached = changes.erase || changes.corner_inserted;
+    bool starts_at_column_0 = changes.first == 0 && changes.end > 0 && changes.unwritten > 0;
+    size_t gap = 0;  // the glyph bytes of the unchanged cells since the last written one
+    // The run of erasable blanks of one colour: its bytes, and where its first changed cell is.
+    size_t blanks = 0;
+    int blank_colour = -1, first_changed = -1;
+    int run_end = std::min(changes.end, changes.unwritten);
+    if (changes.erase) bytes += caps.el.size();
+    for (int column = changes.first; column <= changes.end; ++column) {
+      const uint8_t* cell = want + column * CELL_BYTES;
+      int colour = column < run_end && erasable_blank(caps, cell) ? cell[1] & DOS_COLOUR_BITS : -1;
+      if (colour != blank_colour) {
+        bool erasable = first_changed >= 0 && static_cast<size_t>(column - first_changed) > erased_run;
+        bytes += erasable ? std::min(blanks, erase_least) : blanks;
+        blanks = 0;
+        blank_colour = colour;
+        first_changed = -1;
+      }
+      if (column == changes.end) break;
+      size_t glyph = caps.glyphs[cell[0]].length;
+      if (same_cell(have + column * CELL_BYTES, cell) || column >= changes.unwritten) {
+        if (reached) gap += glyph;
+        continue;
+      }
+      size_t written = glyph + std::min(gap, move_right);
+      if (blank_colour < 0) {
+        bytes += written;
+      } else {
+        blanks += written;
+        if (first_changed < 0) first_changed = column;
+      }
+      gap = 0;
+      reached = true;
+    }
+    if (reached && rows_reached > 0 && starts_at_column_0 && !cursor_may_be_at_column_0) ++bytes;
+    if (reached) cursor_may_be_at_column_0 = changes.first == 0 && (erasable_blank(caps, want) || changes.end == 0);
+    rows_reached += reached;
+  }
+  return bytes + (rows_reached > 0 ? rows_reached - 1 : 0);
+}
+
 // The other way to a frame, tried against the first. Made before main, so
 // they outlive the console's own end at exit.
 TerminalView trial;
@@ -482,10 +643,13 @@ void encode_frame(const TerminalCaps& caps, TerminalView& view, const uint8_t* c
   trial_out.clear();
   blank_rows_above(caps, view, trial, static_cast<uint8_t>(colour), caps.dl.format.empty() ? 0 : kept, trial_out);
   encode_changes(caps, trial, cells, rows, cursor_x, cursor_y, trial_out);
-  size_t start = out.size();
-  encode_changes(caps, view, cells, rows, cursor_x, cursor_y, out);
-  if (trial_out.size() >= out.size() - start) return;
-  out.resize(start);
+  // Most new pages: the blanked screen is shorter before the changes are encoded.
+  if (trial_out.size() >= changes_at_least(caps, view, cells, rows)) {
+    size_t start = out.size();
+    encode_changes(caps, view, cells, rows, cursor_x, cursor_y, out);
+    if (trial_out.size() >= out.size() - start) return;
+    out.resize(start);
+  }
   out += trial_out;
   copy_view(view, trial);
 }

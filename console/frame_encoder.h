@@ -47,6 +47,7 @@ struct TerminalCaps {
   std::string enacs;                // loads the line-drawing set, before smacs is first used
   std::string ich1, smir, rmir;     // insert one blank; insert mode on and off
   CountedMove ich;                  // insert blanks
+  CountedMove ech;                  // erase characters: blanks in the colour from the cursor on, which stays
   std::string setaf[16], setab[8];  // ready to send
   ColourMode colours = ColourMode::none;
   bool bce = false, am = false, xenl = false;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,32 @@ TEST(FrameEncoder, NarrowGlyphsUseTheLineDrawingSetWhereThereIsOne) {
   }
 }
 
+TEST(FrameEncoder, ErasesARunOfBlanksWhereThatIsShorterThanWritingThem) {
+  TerminalCaps erases = colour_terminal();
+  erases.ech.format = "\x1b[%p1%dX";
+  TerminalCaps no_bce = erases;
+  no_bce.bce = false;
+  struct Case {
+    const char* name;
+    TerminalCaps caps;
+    int blanks;
+    const char* after_blanks;  // the text after them, changed too unless "end"
+    std::string bytes;
+  } cases[] = {
+      {"a long run: erased", erases, 30, "end", "abc\x1b[30X\r"},
+      {"erased, then moved over", erases, 30, "END", "abc\x1b[30X\x1b[30CEND\r"},
+      {"a short run: written", erases, 8, "end", "abc" + std::string(8, ' ') + "\r"},
+      {"no colour erase: written", no_bce, 30, "end", "abc" + std::string(30, ' ') + "\r"},
+  };
+  for (const Case& c : cases) {
+    Cells before = blank_cells(YELLOW_ON_BLUE), after = before;
+    put(before, 0, 0, "abc" + std::string(static_cast<size_t>(c.blanks), 'x') + "end", YELLOW_ON_BLUE);
+    put(after, 0, 0, "abc" + std::string(static_cast<size_t>(c.blanks), ' ') + c.after_blanks, YELLOW_ON_BLUE);
+    Terminal terminal(c.caps, before);
+    EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+  }
+}
+
 TEST(FrameEncoder, NeverWritesTheBottomRightCellWhereThatWouldScroll) {
   TerminalCaps caps = colour_terminal();
   caps.xenl = false;
@@ -286,6 +314,63 @@ TEST(FrameEncoder, NewPageAboveAnUnchangedLastRowKeepsThatRow) {
     if (!c.lines) caps.il.format = caps.dl.format = "";
     Terminal terminal(caps, before);
     EXPECT_EQ(terminal.show(after), c.bytes) << c.name;
+  }
+}
+
+// A page of words in the pager's way: each row a few words at random
+// columns. Rows of `old` are kept, each with the chance `kept` in 100.
+Cells random_page(std::mt19937& random, const Cells& old = {}, unsigned kept = 0) {
+  Cells cells = blank_cells(YELLOW_ON_BLUE);
+  for (int row = 0; row < MIN_TEXT_ROWS - 1; ++row) {
+    if (random() % 100 < kept) {
+      std::copy_n(old.begin() + row * ROW_BYTES, ROW_BYTES, cells.begin() + row * ROW_BYTES);
+      continue;
+    }
+    int column = static_cast<int>(random() % 6);
+    int end = static_cast<int>(random() % SCREEN_COLS);
+    while (column < end) {
+      std::string word(1 + random() % 7, static_cast<char>('a' + random() % 3));
+      if (column + static_cast<int>(word.size()) > end) break;
+      put(cells, row, column, word, YELLOW_ON_BLUE);
+      column += static_cast<int>(word.size()) + 1 + static_cast<int>(random() % 10);
+    }
+  }
+  put(cells, MIN_TEXT_ROWS - 1, 0, "a prompt", YELLOW_ON_BLUE);
+  return cells;
+}
+
+// A new page may be sent over the blanked screen or as the changes to the
+// old one: never longer than the changes alone, whichever way it takes.
+TEST(FrameEncoder, NewPageIsTheShorterOfBlankingAndSendingTheChanges) {
+  struct Case {
+    const char* name;
+    bool lines, hpa, ech;
+  } cases[] = {{"colour terminal", true, true, false},
+               {"no line insertion", false, true, false},
+               {"no column move", true, false, false},
+               {"erasing characters", true, true, true}};
+  for (const Case& c : cases) {
+    TerminalCaps caps = colour_terminal();
+    if (!c.lines) caps.il.format = caps.dl.format = "";
+    if (!c.hpa) caps.hpa.format = "";
+    if (c.ech) caps.ech.format = "\x1b[%p1%dX";
+    TerminalCaps changes_only = caps;
+    changes_only.clear = "";
+    std::mt19937 random(7);
+    int blanked = 0, changed = 0;
+    for (unsigned i = 0; i < 200; ++i) {
+      Cells before = random_page(random);
+      Terminal terminal(caps, before);
+      Cells after = random_page(random, before, i / 4);  // from all rows new to half of them kept
+      auto view = std::make_unique<TerminalView>(*terminal.view);
+      std::string changes;
+      encode_frame(changes_only, *view, after.data(), MIN_TEXT_ROWS, 1, 1, changes);
+      std::string sent = terminal.show(after);
+      ASSERT_LE(sent.size(), changes.size()) << c.name << ", page " << i;
+      ++(sent.size() < changes.size() ? blanked : changed);
+    }
+    EXPECT_GT(blanked, 0) << c.name;
+    EXPECT_GT(changed, 0) << c.name;
   }
 }
 

@@ -288,8 +288,12 @@ void terminal_lost() {
   std::exit(129);
 }
 
+// The handlers go in at once: a Ctrl-C typed before the terminal is set up
+// (the pager waiting for its file's first bytes) reaches the program as the
+// terminal's SIGINT too, and ends it the same way.
 void terminal_set_break(bool ends_program) {
   break_ends_program = ends_program;
+  if (ends_program) install_handlers();
   if (!terminal_open) return;
   make_raw_modes();
   if (taken) set_raw_modes(TCSADRAIN);

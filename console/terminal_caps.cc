@@ -138,7 +138,8 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols)
     const char* name;
   } moves[] = {{&caps.cud, "cud"}, {&caps.cuu, "cuu"}, {&caps.cuf, "cuf"},
                {&caps.cub, "cub"}, {&caps.hpa, "hpa"}, {&caps.vpa, "vpa"},
-               {&caps.il, "il"},   {&caps.dl, "dl"},   {&caps.ich, "ich"}};
+               {&caps.il, "il"},   {&caps.dl, "dl"},   {&caps.ich, "ich"},
+               {&caps.ech, "ech"}};
   for (const auto& m : moves) set_counted_move(*m.move, capability(m.name));
   caps.bce = flag("bce");
   caps.am = flag("am");

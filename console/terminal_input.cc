@@ -66,22 +66,25 @@ void input_reset() {
 }
 
 // Keys queued before the size notice came up wait until the screen is back.
-// The handled signals are blocked except inside the poll, so no resize or
-// continue is missed between looking at the flags and waiting.
+// Before waiting, the flags are looked at again with the handled signals
+// blocked, which only the poll unblocks: no resize or continue is missed
+// between the look and the wait. A queued key takes no system call.
 Key terminal_read_key() {
   for (;;) {
-    sigset_t old_mask;
-    sigprocmask(SIG_BLOCK, handled_signals(), &old_mask);
     if (signal_waiting()) {
-      sigprocmask(SIG_SETMASK, &old_mask, nullptr);
       act_on_signals();
       continue;
     }
     if (!screen_hidden() && !queued.empty()) {
-      sigprocmask(SIG_SETMASK, &old_mask, nullptr);
       Key key = queued.front();
       queued.pop_front();
       return key;
+    }
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, handled_signals(), &old_mask);
+    if (signal_waiting()) {
+      sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+      continue;
     }
     bool queue_full = queued.size() >= MAX_QUEUED_KEYS;
     pollfd input{STDIN_FILENO, static_cast<short>(queue_full || pending_length == INPUT_BYTES ? 0 : POLLIN), 0};

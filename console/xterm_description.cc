@@ -73,7 +73,10 @@ constexpr StringCapability STRINGS[] = {
     {"kf12", "\x1b[24~"},
 };
 
-constexpr const char* FLAGS[] = {"am", "bce", "xenl", "msgr", "km"};
+// No bce: an erase fills with the current background in xterm and tmux but
+// with the default one in GNU screen (unless its user turns it on), so where
+// the terminal is known only by name, blanks are written as spaces.
+constexpr const char* FLAGS[] = {"am", "xenl", "msgr", "km"};
 
 struct NumberCapability {
   const char* name;

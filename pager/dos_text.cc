@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr unsigned char END_OF_TEXT = 26;
@@ -82,6 +84,15 @@ size_t dos_text_read_line(char* buf, size_t size) {
   if (size == 0) return 0;
   size_t n = 0;
   while (n < size - 1) {
+    // Bytes that text mode passes as they are, straight from the block.
+    size_t pos = block_pos, end = std::min(block_len, block_pos + (size - 1 - n));
+    while (pos < end && block[pos] != '\n' && block[pos] != '\r' && block[pos] != END_OF_TEXT) ++pos;
+    bool newline = pos < end && block[pos] == '\n';
+    if (newline) ++pos;
+    std::memcpy(buf + n, block + block_pos, pos - block_pos);
+    n += pos - block_pos;
+    block_pos = pos;
+    if (newline || n == size - 1) break;
     int ch = next_char();
     if (ch < 0) break;
     buf[n++] = static_cast<char>(ch);

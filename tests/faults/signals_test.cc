@@ -70,6 +70,22 @@ long blocked_call(pid_t pid) {
   return file >> number ? number : -1;
 }
 
+// The modes of the program's terminal, read while it runs or is stopped.
+struct ProgramTerminal {
+  int fd;
+  explicit ProgramTerminal(pid_t pid) : fd(open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY)) {}
+  ~ProgramTerminal() {
+    if (fd >= 0) close(fd);
+  }
+  ProgramTerminal(const ProgramTerminal&) = delete;
+  ProgramTerminal& operator=(const ProgramTerminal&) = delete;
+  // Lines wait for Enter and are echoed (0), or neither (ECHO | ICANON).
+  tcflag_t cooked_flags() const {
+    termios modes{};
+    return tcgetattr(fd, &modes) == 0 ? (modes.c_lflag & (ECHO | ICANON)) : 0xFFFF;
+  }
+};
+
 bool eventually(const std::function<bool()>& holds) {
   for (Clock::time_point deadline = Clock::now() + PATIENCE; Clock::now() < deadline;) {
     if (holds()) return true;
@@ -161,17 +177,23 @@ INSTANTIATE_TEST_SUITE_P(Phases, SignalAtRandomMoment,
 
 // Signals while the program is blocked outside its key wait.
 
-// The pager on a pipe that gives one line and then nothing for long: the
+// The pager on a pipe whose writer runs `writer` and then sleeps long: the
 // writer's pid lands in writer.pid.
-SessionOptions pager_on_slow_pipe() {
+SessionOptions pager_on_pipe(const std::string& writer) {
   SessionOptions options;
   options.program = "/bin/sh";
   options.args = {"-c",
-                  "mkfifo slow && { (printf 'one\\r\\n'; exec sleep 60) > slow & echo $! > writer.pid; "
-                  "exec \"$0\" slow; }",
+                  "mkfifo slow && { (" + writer + "exec sleep 60) > slow & echo $! > writer.pid; exec \"$0\" slow; }",
                   PAGER_PATH};
   return options;
 }
+
+// One line, then nothing: the pager is paging, the terminal its own.
+SessionOptions pager_on_slow_pipe() { return pager_on_pipe("printf 'one\\r\\n'; "); }
+
+// Nothing yet: the pager waits for the file's first bytes before it sets up
+// the terminal.
+SessionOptions pager_on_silent_pipe() { return pager_on_pipe(""); }
 
 // Pages of full lines, far more than a terminal that stopped reading takes.
 SessionOptions pager_on_long_pages() {
@@ -184,12 +206,14 @@ struct Blocked {
   const char* name;
   SessionOptions (*options)();
   long call;  // where it is then blocked
+  bool raw;   // and whether the program has set up the terminal by then
 };
 
 const Blocked BLOCKED[] = {
-    {"reading_a_slow_pipe", pager_on_slow_pipe, SYS_read},
+    {"reading_a_slow_pipe", pager_on_slow_pipe, SYS_read, true},
+    {"waiting_for_a_slow_pipe_s_first_bytes", pager_on_silent_pipe, SYS_read, false},
     // Keys typed in bulk show page after page; nothing reads them.
-    {"writing_to_a_terminal_that_stopped_reading", pager_on_long_pages, SYS_write},
+    {"writing_to_a_terminal_that_stopped_reading", pager_on_long_pages, SYS_write, true},
 };
 
 void PrintTo(const Blocked& blocked, std::ostream* out) { *out << blocked.name; }
@@ -218,7 +242,11 @@ TEST_P(SignalWhileBlocked, EndsAtOnceWithTheTerminalRestored) {
     ASSERT_TRUE(await_screen_where(session, shows(25, "... Press Any Key for More")));
     type_bytes(session, std::string(200, ' '));
   }
-  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == blocked.call; })) << "in call " << blocked_call(pid);
+  long call = blocked.call;  // clang 14 lets no lambda capture a structured binding
+  ProgramTerminal terminal(pid);
+  tcflag_t cooked = blocked.raw ? 0 : ECHO | ICANON;
+  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == call && terminal.cooked_flags() == cooked; }))
+      << "in call " << blocked_call(pid) << ", terminal flags " << terminal.cooked_flags();
   if (signal.number) {
     kill(pid, signal.number);
   } else {
@@ -262,22 +290,6 @@ TEST(SignalIgnoredAtStart, StaysIgnored) {
     EXPECT_TRUE(modes_restored(session)) << c.trap;
   }
 }
-
-// The modes of the program's terminal, read while it runs or is stopped.
-struct ProgramTerminal {
-  int fd;
-  explicit ProgramTerminal(pid_t pid) : fd(open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY)) {}
-  ~ProgramTerminal() {
-    if (fd >= 0) close(fd);
-  }
-  ProgramTerminal(const ProgramTerminal&) = delete;
-  ProgramTerminal& operator=(const ProgramTerminal&) = delete;
-  // Lines wait for Enter and are echoed (0), or neither (ECHO | ICANON).
-  tcflag_t cooked_flags() const {
-    termios modes{};
-    return tcgetattr(fd, &modes) == 0 ? (modes.c_lflag & (ECHO | ICANON)) : 0xFFFF;
-  }
-};
 
 // Stopped by kill (SIGTSTP, which the program catches, or SIGSTOP, which it
 // cannot) and continued: the terminal is the program's again, raw, with its

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, InMultiplexer,
                          // The pane's own TERM, and ones users set: a plain ANSI
                          // terminal, the multiplexer's old name, a monochrome one.
                          testing::Combine(testing::Values(0, 1), testing::Values("viewer", "pager"),
-                                          testing::Values("C.UTF-8", "C"), testing::Values("", "ansi", "screen", "vt100")),
+                                          testing::Values("C.UTF-8", "C"), testing::Values("", "ansi", "screen", "vt100", "xterm-kitty")),
                          case_name);
 
 // The size notice in a pane too small: Ctrl-C ends the pager at once; keys
