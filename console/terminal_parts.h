@@ -29,6 +29,9 @@ void tty_end();
 // The bytes tty_end sends, kept ready for a signal handler, which may
 // only write them. Async-signal-safe.
 const char* tty_end_bytes(size_t* length);
+// Writes all of `bytes` to the terminal, waiting while it takes no more;
+// false when it is gone.
+bool tty_write_all(const char* bytes, size_t length);
 void tty_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y);
 void tty_bell();
 // Redraws the whole screen from the last frame at the terminal's current

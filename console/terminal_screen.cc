@@ -42,8 +42,9 @@ struct EndBytes {
 };
 EndBytes end_bytes[2];
 volatile sig_atomic_t end_bytes_ready = 0;  // the copy to send
+}  // namespace
 
-bool write_all(const char* bytes, size_t length) {
+bool tty_write_all(const char* bytes, size_t length) {
   while (length > 0) {
     ssize_t written = write(STDOUT_FILENO, bytes, length);
     if (written > 0) {
@@ -59,9 +60,10 @@ bool write_all(const char* bytes, size_t length) {
   return true;
 }
 
+namespace {
 // Sends what has been built; a terminal that takes no more is lost.
 void send() {
-  bool sent = output_lost || write_all(out.data(), out.size());
+  bool sent = output_lost || tty_write_all(out.data(), out.size());
   out.clear();
   if (!sent) {
     output_lost = true;
@@ -71,7 +73,7 @@ void send() {
 
 // The same for the last bytes: a terminal that is gone is no news then.
 void send_last() {
-  if (!output_lost) output_lost = !write_all(out.data(), out.size());
+  if (!output_lost) output_lost = !tty_write_all(out.data(), out.size());
   out.clear();
 }
 

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "console/terminal_parts.h"
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -29,18 +31,7 @@ constexpr char TWO_BYTE_CHARACTER[] = "\xc3\xa9";
 std::string input;  // read from the terminal and not yet taken
 int reports_owed = 0;  // asked for and not yet come
 
-bool write_all(const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
-    if (n > 0) {
-      sent += static_cast<size_t>(n);
-    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      return false;
-    }
-  }
-  return true;
-}
+bool write_all(const std::string& bytes) { return tty_write_all(bytes.data(), bytes.size()); }
 
 // Reads until a position report is whole or `wait` passes.
 bool await_report(Clock::duration wait, int* row, int* column) {
