@@ -65,7 +65,7 @@ TEST(Demo, EveryHandOffComesBackToTheMenu) {
 
   type_bytes(s, "q\r");
   int status = await_exit(s);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(exited_with(status, 0)) << status;
   EXPECT_TRUE(modes_restored(s));
 }
 
@@ -98,7 +98,7 @@ TEST(Demo, OtherAnswersAskAgainAndTheEndOfInputQuits) {
   }
   type_bytes(s, "\x04");
   int status = await_exit(s);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(exited_with(status, 0)) << status;
   EXPECT_TRUE(modes_restored(s));
 }
 

@@ -81,7 +81,7 @@ TEST_F(Package, LauncherRunsTheViewerInThePackageFolder) {
   EXPECT_TRUE(screen_shown(s, form_screen('Q', record_texts(read_file(root / "usr/lib/tiempora/tiempora.dta"), 14))));
   type_bytes(s, "\r\x1b");
   int status = await_exit(s);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(exited_with(status, 0)) << status;
   EXPECT_TRUE(modes_restored(s));
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/screen_assert.h"
 #include "tests/harness/session.h"
 #include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
@@ -22,8 +23,6 @@ SessionOptions pager_options(const std::string& contents, int rows = 25) {
   options.files = {{FILE_NAME, contents}};
   return options;
 }
-
-int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // Text as the terminal shows what a program wrote before or after the
 // console: the terminal's own colours.
@@ -108,7 +107,7 @@ TEST(PagerEndToEnd, PagesThroughFilesAndHandsOff) {
       ASSERT_EQ(await_screen(run, pager_screen(walk.rows, walk.steps[i].screen)), "") << "screen " << i + 1;
     }
     type_bytes(run, walk.last_keys);
-    EXPECT_EQ(exit_code(await_exit(run)), 0);
+    EXPECT_TRUE(exited_with(await_exit(run), 0));
     EXPECT_EQ(menu_program_args(run), SECTION_ARGS);
     EXPECT_EQ(menu_program_fds(run), std::vector<int>{}) << "the file is not inherited";
     EXPECT_EQ(stray_control_codes(output_bytes(run)), "");
@@ -153,7 +152,7 @@ TEST(PagerEndToEnd, ShippedSampleBreaksPagesBetweenParagraphs) {
       ASSERT_EQ(await_screen(run, page), "");
       type_bytes(run, " ");
     }
-    EXPECT_EQ(exit_code(await_exit(run)), 0);
+    EXPECT_TRUE(exited_with(await_exit(run), 0));
   }
 }
 
@@ -163,7 +162,7 @@ TEST(PagerEndToEnd, FailedHandOffRestoresTheTerminalAndEnds) {
   ScopedSession run(options);
   ASSERT_EQ(await_screen(run, pager_screen(25, {"text", END_PROMPT})), "");
   type_bytes(run, " ");
-  EXPECT_EQ(exit_code(await_exit(run)), 0);
+  EXPECT_TRUE(exited_with(await_exit(run), 0));
   EXPECT_EQ(terminal_modes_difference(run), "");
   EXPECT_NE(output_bytes(run).find("pager: can't start the menu program ardel.exe"), std::string::npos);
 }
@@ -173,7 +172,7 @@ TEST(PagerEndToEnd, CtrlCEndsAtOnceWithTheTerminalRestored) {
     ScopedSession run(pager_options(contents));
     settle(run);
     type_bytes(run, "\x03");
-    EXPECT_EQ(exit_code(await_exit(run)), 130);
+    EXPECT_TRUE(exited_with(await_exit(run), 130));
     EXPECT_EQ(terminal_modes_difference(run), "");
     EXPECT_EQ(menu_program_args(run), std::vector<std::string>{}) << "no hand-off";
   }
@@ -205,7 +204,7 @@ TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
     options.args = c.args;
     options.with_menu_program = c.with_menu_program;
     ScopedSession run(options);
-    EXPECT_EQ(exit_code(await_exit(run)), c.status);
+    EXPECT_TRUE(exited_with(await_exit(run), c.status));
     EXPECT_EQ(await_screen(run, terminal_screen(25, c.screen)), "");
     EXPECT_EQ(stray_control_codes(output_bytes(run)), "");
     EXPECT_EQ(menu_program_args(run), c.with_menu_program ? SECTION_ARGS : std::vector<std::string>{});
@@ -216,7 +215,7 @@ TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
 TEST(PagerEndToEnd, NoTerminalCannotLocateTheScreen) {
   SessionOptions options = pager_options("text\r\n");
   PlainRun run = run_without_terminal(options);
-  EXPECT_EQ(exit_code(run.status), 1);
+  EXPECT_TRUE(exited_with(run.status, 1));
   EXPECT_EQ(run.out, "Can't locate screen RAM.\n");
   EXPECT_EQ(run.err, "pager: needs a terminal: standard input and output must both be one\n");
   EXPECT_EQ(run.menu_args, std::vector<std::string>{}) << "no hand-off";

@@ -270,7 +270,7 @@ TEST(ConsoleEnding, FailedHandOffTakesTheScreenUpAgain) {
   EXPECT_TRUE(screen_shown(s, expected));
   type_bytes(s, "x");
   int status = await_exit(s);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_TRUE(exited_with(status, 1)) << status;
   EXPECT_TRUE(menu_program_args(s).empty());
   EXPECT_TRUE(screen_shown(s, with_text_below(expected, {}))) << "the screen stays, the cursor below it";
   EXPECT_TRUE(modes_restored(s));
@@ -299,7 +299,7 @@ TEST(ConsoleEnding, CtrlCInBreakModeEndsWithStatus130) {
   ASSERT_TRUE(screen_shown(s, expected));
   type_bytes(s, "\x03");
   int status = await_exit(s);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  EXPECT_TRUE(exited_with(status, 130)) << status;
   EXPECT_TRUE(modes_restored(s));
 }
 
@@ -309,7 +309,7 @@ TEST(ConsoleEnding, EndingSignalsRestoreTheTerminalAndKill) {
     ASSERT_TRUE(screen_shown(s, blank_grid(25, GREY))) << signal;
     signal_program(s, signal);
     int status = await_exit(s);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_TRUE(died_by(status, signal)) << signal << ": " << status;
     EXPECT_TRUE(modes_restored(s)) << signal;
     }
 }
@@ -327,7 +327,7 @@ TEST(ConsoleWithoutTerminal, OutputNotATerminalIsNoTerminalEither) {
   options.args = {"-c", std::string(CONSOLE_DRIVER_PATH) + " config > shown.txt"};
   ScopedSession s(options);
   int status = await_exit(s);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_TRUE(exited_with(status, 1)) << status;
   std::ifstream shown(session_dir(s) + "/shown.txt");
   std::string line;
   std::getline(shown, line);
@@ -365,7 +365,7 @@ TEST(ConsoleTerminalType, UnusableTermIsNamedWithTheReason) {
       options.term = c.term;
       ScopedSession s(options);
       int status = await_exit(s);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.reason << ": " << status;
+      EXPECT_TRUE(exited_with(status, 1)) << c.reason << ": " << status;
       EXPECT_EQ(output_bytes(s), program.output + c.reason + "\r\n");
       EXPECT_TRUE(menu_program_args(s).empty());
       EXPECT_TRUE(modes_restored(s)) << c.reason;

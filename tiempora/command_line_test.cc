@@ -17,8 +17,6 @@ SessionOptions run_of(const char* program, std::vector<std::string> args) {
   return options;
 }
 
-int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
 // Both programs, in a terminal: only the text comes out (the terminal turns
 // each newline into CR LF), nothing that draws, and ardel.exe is never
 // started. The pager answers --help with a file named after it too.
@@ -35,7 +33,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd) {
                         Case{PAGER_PATH, {"--version"}, "pager (tiempora) " TIEMPORA_VERSION "\r\n"}}) {
     SCOPED_TRACE(c.starts_with);
     ScopedSession s(run_of(c.program, c.args));
-    EXPECT_EQ(exit_code(await_exit(s)), 0);
+    EXPECT_TRUE(exited_with(await_exit(s), 0));
     const std::string& out = output_bytes(s);
     EXPECT_EQ(out.substr(0, c.starts_with.size()), c.starts_with);
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
@@ -62,7 +60,7 @@ TEST(ViewerCommandLine, OtherArgumentsAreIgnored) {
 
 TEST(DataToolCommandLine, Version) {
   PlainRun run = run_without_terminal(run_of(TIEMPORA_DTA_TOOL, {"--version"}));
-  EXPECT_EQ(exit_code(run.status), 0);
+  EXPECT_TRUE(exited_with(run.status, 0));
   EXPECT_EQ(run.out, "tiempora-dta (tiempora) " TIEMPORA_VERSION "\n");
   EXPECT_EQ(run.err, "");
 }

@@ -88,7 +88,7 @@ TEST_F(Installed, LauncherRunsTheViewerInThePackageFolder) {
   EXPECT_TRUE(screen_shown(s, form_screen('D', record_texts(read_file(TIEMPORA_DTA_PATH), 3))));
   type_bytes(s, "\r\x1b");
   int status = await_exit(s);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(exited_with(status, 0)) << status;
   EXPECT_TRUE(modes_restored(s));
 }
 

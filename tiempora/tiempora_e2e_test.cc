@@ -24,8 +24,6 @@ SessionOptions viewer(bool with_menu_program = true) {
   return options;
 }
 
-bool exited_with(int wait_status, int code) { return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == code; }
-
 // Ctrl-C is an ordinary key in the viewer: at the menu it is an invalid one.
 TEST(ViewerEndToEnd, IntroductionMenuFormScreenInvalidKeyAndEscape) {
   std::string data = shipped_data();

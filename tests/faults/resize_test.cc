@@ -121,7 +121,7 @@ TEST(SizeNotice, CtrlCEndsEitherProgramAndNoOtherKeyActs) {
     settle(session);
     type_bytes(session, "\x03");
     int status = await_exit(session);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << c.name << ": wait status " << status;
+    EXPECT_TRUE(exited_with(status, 130)) << c.name << ": wait status " << status;
     EXPECT_EQ(menu_program_args(session), std::vector<std::string>{}) << c.name;
     EXPECT_TRUE(modes_restored(session)) << c.name;
   }

@@ -103,16 +103,6 @@ bool ended_without_reading(pid_t pid) {
   });
 }
 
-testing::AssertionResult died_by(int status, int signal_number) {
-  if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "wait status " << status << ", not killed by signal " << signal_number;
-}
-
-testing::AssertionResult exited_with(int status, int code) {
-  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "wait status " << status << ", not exit status " << code;
-}
-
 // Signals at random moments of each phase.
 
 struct Phase {

@@ -2,9 +2,11 @@
 // report once and readably:
 //   EXPECT_TRUE(screen_shown(session, expected));
 //   EXPECT_TRUE(modes_restored(session));
+//   EXPECT_TRUE(exited_with(await_exit(session), 0));
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "tests/harness/session.h"
 
@@ -18,4 +20,15 @@ inline ::testing::AssertionResult modes_restored(Session* session) {
   std::string differences = terminal_modes_difference(session);
   if (differences.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the terminal was not left as it was found\n" << differences;
+}
+
+// How a program ended, from its wait status.
+inline ::testing::AssertionResult exited_with(int status, int code) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "wait status " << status << ", not exit status " << code;
+}
+
+inline ::testing::AssertionResult died_by(int status, int signal_number) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "wait status " << status << ", not killed by signal " << signal_number;
 }

@@ -199,7 +199,7 @@ TEST(Session, ExitStatusAndSignals) {
   {
     ScopedSession s(shell("exit 3"));
     int status = await_exit(s);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_TRUE(exited_with(status, 3));
   }
   ScopedSession s(shell("echo ready; exec sleep 100"));
   ScreenGrid ready = untouched_screen();
@@ -207,7 +207,7 @@ TEST(Session, ExitStatusAndSignals) {
   ASSERT_TRUE(screen_shown(s, ready));
   signal_program(s, SIGTERM);
   int status = await_exit(s);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(died_by(status, SIGTERM));
 }
 
 TEST(Session, AStoppedProgramMeetsTheShellsModesAndLines) {

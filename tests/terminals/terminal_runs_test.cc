@@ -23,9 +23,6 @@ bool shows_size_notice(const ScreenGrid& screen) {
   return shows_text(screen, "80 × 24") && shows_text(screen, "Ctrl-C");
 }
 
-bool killed_by(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
-bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
-
 struct Program {
   const char* name;
   TerminalPath (*path)(int rows);
@@ -149,7 +146,7 @@ TEST(DataFile, AFifoIsNotWaitedOnAndSigtermEndsTheViewer) {
   };
   EXPECT_TRUE(await_screen_where(s, shown)) << grid_text(current_screen(s));
   signal_program(s, SIGTERM);
-  EXPECT_TRUE(killed_by(await_exit(s), SIGTERM));
+  EXPECT_TRUE(died_by(await_exit(s), SIGTERM));
   EXPECT_TRUE(modes_restored(s));
 }
 
