@@ -3,9 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "text/wide_text.h"
+#endif
+
 #include "dta/dta_tool.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  argv = utf8_arguments(&argc);  // names as they are, not in the ANSI code page
+  SetConsoleOutputCP(CP_UTF8);   // messages are UTF-8
+#endif
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     return std::printf("tiempora-dta (tiempora) %s\n", TIEMPORA_VERSION) < 0;
   std::setlocale(LC_CTYPE, "");  // messages quote input in the locale's character set

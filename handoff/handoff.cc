@@ -11,9 +11,11 @@ namespace {
 ExecFunction exec_function = nullptr;
 
 int run_exec(const char* path, char* const args[]) {
-  return exec_function ? exec_function(path, args) : execv(path, args);
+  return exec_function ? exec_function(path, args) : exec_in_place(path, args);
 }
 }  // namespace
+
+int exec_in_place(const char* path, char* const args[]) { return execv(path, args); }
 
 int hand_off(MenuVector vector) {
   const char* args[HANDOFF_ARGS];

@@ -30,6 +30,11 @@ int hand_off(MenuVector vector);
 // started; the caller then ends.
 void hand_off_at_end(MenuVector vector, const char* program);
 
+// Starts the program file `path` (a name in the current directory) in place
+// of this one with `args`, as execv does: returns only when that failed,
+// with errno set. On Windows the chain's runner starts it (handoff_windows.cc).
+int exec_in_place(const char* path, char* const args[]);
+
 // Tests replace the exec call; `nullptr` restores execv.
 using ExecFunction = int (*)(const char* path, char* const args[]);
 void set_exec_function(ExecFunction exec);

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include "text/wide_text.h"
+#endif
+
 #include "pager/paging.h"
 
 namespace {
@@ -27,6 +31,9 @@ restore the terminal, then end the pager by that same signal.
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  argv = utf8_arguments(&argc);  // names as they are, not in the ANSI code page
+#endif
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return std::fputs(USAGE, stdout) < 0;
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
     return std::printf("pager (tiempora) %s\n", TIEMPORA_VERSION) < 0;

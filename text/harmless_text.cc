@@ -1,6 +1,8 @@
 #include "text/harmless_text.h"
 
+#ifndef _WIN32
 #include <langinfo.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -20,7 +22,12 @@ void append_escaped(std::string& out, std::string_view bytes) {
 bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 }  // namespace
 
+#ifdef _WIN32
+// On Windows every text the programs hold is UTF-8 (text/wide_text.h).
+bool locale_is_utf8() { return true; }
+#else
 bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+#endif
 
 std::string harmless_text(std::string_view text) {
   std::string out;

@@ -1,0 +1,184 @@
+// Runs a program in this console, as a user at a Windows console would, and
+// writes what it showed. Built for Windows; the tests run it under wine.
+//
+//   console_harness.exe STEPS OUT ROWS PROGRAM [ARGUMENT...]
+//
+// The console is made 80 columns by ROWS, the program is started in it (in
+// the current folder), and each line of the file STEPS is done in turn:
+//   screen            once the window has been still for 150 ms, its cells
+//   key VK CHAR MODS  a key pressed and released (numbers, as the console's
+//                     key events carry them: virtual key, character, control
+//                     key state)
+//   text TEXT         each character of TEXT typed as its key
+//   break             Ctrl-C as the console's own event
+// OUT gets, for each screen, "screen ROWS" and ROWS lines of 80 cells
+// ("CCCC:AA", the character and attribute in hex), and at the end
+// "exit STATUS" once the program has ended (within 20 s) or "running".
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr DWORD STILL_MS = 150;
+constexpr DWORD POLL_MS = 10;
+constexpr DWORD FIRST_FRAME_MS = 15000;
+constexpr DWORD EXIT_MS = 20000;
+
+HANDLE input, output;
+int rows = 25;
+
+std::vector<CHAR_INFO> window_cells() {
+  std::vector<CHAR_INFO> cells(static_cast<size_t>(rows) * 80);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  GetConsoleScreenBufferInfo(output, &info);
+  SMALL_RECT area = info.srWindow;
+  area.Right = static_cast<SHORT>(area.Left + 79);
+  area.Bottom = static_cast<SHORT>(area.Top + rows - 1);
+  ReadConsoleOutputW(output, cells.data(), COORD{80, static_cast<SHORT>(rows)}, COORD{0, 0}, &area);
+  return cells;
+}
+
+bool same(const std::vector<CHAR_INFO>& a, const std::vector<CHAR_INFO>& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].Char.UnicodeChar != b[i].Char.UnicodeChar || a[i].Attributes != b[i].Attributes) return false;
+  return true;
+}
+
+std::vector<CHAR_INFO> still_cells() {
+  std::vector<CHAR_INFO> last = window_cells();
+  DWORD still_since = GetTickCount();
+  while (GetTickCount() - still_since < STILL_MS) {
+    Sleep(POLL_MS);
+    std::vector<CHAR_INFO> now = window_cells();
+    if (!same(now, last)) {
+      last = now;
+      still_since = GetTickCount();
+    }
+  }
+  return last;
+}
+
+void write_screen(FILE* out) {
+  std::vector<CHAR_INFO> cells = still_cells();
+  std::fprintf(out, "screen %d\n", rows);
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      const CHAR_INFO& c = cells[static_cast<size_t>(row) * 80 + static_cast<size_t>(col)];
+      std::fprintf(out, "%04X:%02X ", c.Char.UnicodeChar, c.Attributes & 0xFF);
+    }
+    std::fputc('\n', out);
+  }
+  std::fflush(out);
+}
+
+void press(WORD virtual_key, WCHAR character, DWORD modifiers) {
+  INPUT_RECORD records[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    records[i].EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+    k.bKeyDown = i == 0;
+    k.wRepeatCount = 1;
+    k.wVirtualKeyCode = virtual_key;
+    k.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(virtual_key, 0));
+    k.uChar.UnicodeChar = character;
+    k.dwControlKeyState = modifiers;
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(input, records, 2, &written);
+  still_cells();
+}
+
+void type_text(const std::wstring& text) {
+  for (wchar_t ch : text) {
+    SHORT key = VkKeyScanW(ch);
+    WORD virtual_key = key == -1 ? 0 : static_cast<WORD>(key & 0xFF);
+    DWORD modifiers = key != -1 && (key & 0x100) ? SHIFT_PRESSED : 0;
+    press(virtual_key, ch, modifiers);
+  }
+}
+
+// The harness outlives the program's Ctrl-C.
+BOOL WINAPI ignore_break(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+std::wstring quoted(const wchar_t* argument) { return std::wstring(L"\"") + argument + L"\""; }
+
+void run_steps(const wchar_t* steps_path, FILE* out) {
+  FILE* steps = _wfopen(steps_path, L"rb");
+  if (!steps) return;
+  char line[4096];
+  while (std::fgets(line, sizeof line, steps)) {
+    std::string step(line);
+    while (!step.empty() && (step.back() == '\n' || step.back() == '\r')) step.pop_back();
+    if (step == "screen") {
+      write_screen(out);
+    } else if (step == "break") {
+      GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      still_cells();
+    } else if (step.rfind("key ", 0) == 0) {
+      unsigned long vk = 0, ch = 0, mods = 0;
+      std::sscanf(step.c_str() + 4, "%lu %lu %lu", &vk, &ch, &mods);
+      press(static_cast<WORD>(vk), static_cast<WCHAR>(ch), mods);
+    } else if (step.rfind("text ", 0) == 0) {
+      std::string text = step.substr(5);
+      int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+      std::wstring wide(static_cast<size_t>(size), L'\0');
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+      type_text(wide);
+    }
+  }
+  std::fclose(steps);
+}
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 5) {
+    std::fputs("usage: console_harness STEPS OUT ROWS PROGRAM [ARGUMENT...]\n", stderr);
+    return 2;
+  }
+  input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, 0, nullptr);
+  output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+  rows = _wtoi(argv[3]);
+  SMALL_RECT small = {0, 0, 0, 0};
+  SetConsoleWindowInfo(output, TRUE, &small);
+  SetConsoleScreenBufferSize(output, COORD{80, static_cast<SHORT>(rows)});
+  SMALL_RECT window = {0, 0, 79, static_cast<SHORT>(rows - 1)};
+  SetConsoleWindowInfo(output, TRUE, &window);
+  FlushConsoleInputBuffer(input);
+
+  std::wstring command_line = quoted(argv[4]);
+  for (int i = 5; i < argc; ++i) command_line += L" " + quoted(argv[i]);
+  std::vector<CHAR_INFO> before = window_cells();
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(argv[4], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::fprintf(stderr, "console_harness: cannot start the program (error %lu)\n", GetLastError());
+    return 2;
+  }
+  SetConsoleCtrlHandler(ignore_break, TRUE);
+  FILE* out = _wfopen(argv[2], L"wb");
+  if (!out) return 2;
+  // The first frame: the window changes, or the program ends without drawing.
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < FIRST_FRAME_MS && same(window_cells(), before) &&
+         WaitForSingleObject(process.hProcess, POLL_MS) == WAIT_TIMEOUT) {
+  }
+  run_steps(argv[1], out);
+  if (WaitForSingleObject(process.hProcess, EXIT_MS) == WAIT_OBJECT_0) {
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    std::fprintf(out, "exit %lu\n", status);
+  } else {
+    std::fputs("running\n", out);
+    TerminateProcess(process.hProcess, 1);
+  }
+  std::fclose(out);
+  return 0;
+}

@@ -1,0 +1,83 @@
+// Stands in for the package's menu program on Windows: records how it was
+// started, in its current folder, and exits 0. ardel.args holds its
+// arguments, argv[0] first, one a line (UTF-8); ardel.folder its current
+// folder; ardel.mark the variable TIEMPORA_TEST_MARK it inherited.
+//
+// With a file ardel.trips holding N, it makes N trips through the pager
+// instead: each start counts one in ardel.count and, until the N-th,
+// hands off to "pager.exe missing.txt", which cannot find its file and hands
+// straight back. ardel.processes gets the most programs of the package seen
+// running at once; the N-th start ends with status 7.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "handoff/handoff.h"
+#include "text/wide_text.h"
+
+namespace {
+constexpr int LAST_TRIP_STATUS = 7;
+constexpr const wchar_t* PACKAGE_PROGRAMS[] = {L"ardel.exe", L"pager.exe", L"tiempora.exe"};
+
+bool write_text(const char* name, const std::string& text) {
+  FILE* file = std::fopen(name, "wb");
+  if (!file) return false;
+  std::fputs(text.c_str(), file);
+  return std::fclose(file) == 0;
+}
+
+long read_number(const char* name) {
+  FILE* file = std::fopen(name, "rb");
+  if (!file) return -1;
+  long n = -1;
+  if (std::fscanf(file, "%ld", &n) != 1) n = -1;
+  std::fclose(file);
+  return n;
+}
+
+long package_processes() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  long count = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    for (const wchar_t* name : PACKAGE_PROGRAMS)
+      if (_wcsicmp(entry.szExeFile, name) == 0) ++count;
+  CloseHandle(snapshot);
+  return count;
+}
+
+int make_trip(long trips) {
+  long count = read_number("ardel.count");
+  count = count < 0 ? 1 : count + 1;
+  long most = read_number("ardel.processes");
+  long now = package_processes();
+  write_text("ardel.count", std::to_string(count));
+  write_text("ardel.processes", std::to_string(now > most ? now : most));
+  if (count >= trips) return LAST_TRIP_STATUS;
+  char pager[] = "pager.exe", missing[] = "missing.txt";
+  char* args[] = {pager, missing, nullptr};
+  exec_in_place(pager, args);
+  return 1;
+}
+}  // namespace
+
+int main() {
+  int argc = 0;
+  char** argv = utf8_arguments(&argc);
+  std::string lines;
+  for (int i = 0; i < argc; ++i) lines += std::string(argv[i]) + "\n";
+  wchar_t folder[MAX_PATH * 4];
+  DWORD length = GetCurrentDirectoryW(MAX_PATH * 4, folder);
+  const char* mark = std::getenv("TIEMPORA_TEST_MARK");
+  bool recorded = write_text("ardel.args", lines) &&
+                  write_text("ardel.folder", utf8_from_wide(std::wstring(folder, length)) + "\n") &&
+                  write_text("ardel.mark", mark ? mark : "");
+  if (!recorded) return 1;
+  long trips = read_number("ardel.trips");
+  return trips > 0 ? make_trip(trips) : 0;
+}
