@@ -13,7 +13,7 @@
 //   break             Ctrl-C as the console's own event
 // OUT gets, for each screen, "screen ROWS" and ROWS lines of 80 cells
 // ("CCCC:AA", the character and attribute in hex), and at the end
-// "exit STATUS" once the program has ended (within 20 s) or "running".
+// "exit STATUS" once the program has ended (within 60 s) or "running".
 #include <windows.h>
 
 #include <cstdio>
@@ -26,7 +26,7 @@ namespace {
 constexpr DWORD STILL_MS = 150;
 constexpr DWORD POLL_MS = 10;
 constexpr DWORD FIRST_FRAME_MS = 15000;
-constexpr DWORD EXIT_MS = 20000;
+constexpr DWORD EXIT_MS = 60000;  // a hundred trips through the menu program take 20 s under load
 
 HANDLE input, output;
 int rows = 25;

@@ -7,14 +7,18 @@
 // instead: each start counts one in ardel.count and, until the N-th,
 // hands off to "pager.exe missing.txt", which cannot find its file and hands
 // straight back. ardel.processes gets the most programs of the package seen
-// running at once; the N-th start ends with status 7.
+// running at once in this chain (this one, the ones above it, and the other
+// programs they started: tests running beside it are not counted); the N-th
+// start ends with status 7.
 #include <windows.h>
 
 #include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "handoff/handoff.h"
 #include "text/wide_text.h"
@@ -39,15 +43,34 @@ long read_number(const char* name) {
   return n;
 }
 
+bool of_the_package(const PROCESSENTRY32W& entry) {
+  for (const wchar_t* name : PACKAGE_PROGRAMS)
+    if (_wcsicmp(entry.szExeFile, name) == 0) return true;
+  return false;
+}
+
 long package_processes() {
+  std::vector<PROCESSENTRY32W> all;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
-  long count = 0;
   for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-    for (const wchar_t* name : PACKAGE_PROGRAMS)
-      if (_wcsicmp(entry.szExeFile, name) == 0) ++count;
+    if (of_the_package(entry)) all.push_back(entry);
   CloseHandle(snapshot);
+  // This program and the programs of the package above it.
+  std::set<DWORD> chain;
+  for (DWORD id = GetCurrentProcessId(); id && !chain.count(id);) {
+    chain.insert(id);
+    DWORD parent = 0;
+    for (const PROCESSENTRY32W& p : all)
+      if (p.th32ProcessID == id) parent = p.th32ParentProcessID;
+    bool parent_ours = false;
+    for (const PROCESSENTRY32W& p : all) parent_ours = parent_ours || p.th32ProcessID == parent;
+    id = parent_ours ? parent : 0;
+  }
+  long count = static_cast<long>(chain.size());
+  for (const PROCESSENTRY32W& p : all)
+    if (!chain.count(p.th32ProcessID) && chain.count(p.th32ParentProcessID)) ++count;
   return count;
 }
 

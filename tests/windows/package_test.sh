@@ -1,0 +1,53 @@
+#!/bin/sh
+# Checks the Windows package in build/windows:
+#   package_test.sh imports PACKAGE        the programs need only Windows's own DLLs
+#   package_test.sh zip PACKAGE            the zip holds the folder's files, byte for byte
+#   package_test.sh msi PACKAGE WINE_ENV PREFIX
+#                                          the installer installs under Program Files with
+#                                          a Start-menu entry, and uninstalls leaving nothing
+set -eu
+what=$1
+package=$(cd "$2" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+files="tiempora.exe pager.exe tiempora-dta.exe tiempora.dta sample.txt README.txt"
+
+case "$what" in
+imports)
+  for exe in "$package"/*.exe; do
+    dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+    echo "$(basename "$exe"): $dlls"
+    for dll in $dlls; do
+      case "$dll" in
+        KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | SHELL32.DLL | ADVAPI32.DLL) ;;
+        *) fail "$(basename "$exe") imports $dll, which Windows does not have" ;;
+      esac
+    done
+  done
+  ;;
+zip)
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  (cd "$scratch" && cmake -E tar xf "$package/tiempora-windows.zip")
+  listed=$(cd "$scratch/tiempora" && ls | sort | tr '\n' ' ')
+  wanted=$(cd "$package" && ls $files $(ls ardel.exe 2>/dev/null) | sort | tr '\n' ' ')
+  [ "$listed" = "$wanted" ] || fail "the zip holds $listed, the folder $wanted"
+  for f in $files; do cmp "$package/$f" "$scratch/tiempora/$f" || fail "$f differs in the zip"; done
+  # README.txt has Windows line ends.
+  [ "$(head -c 200 "$package/README.txt" | tr -cd '\r' | wc -c)" -gt 0 ] || fail "README.txt has no CR LF"
+  ;;
+msi)
+  wine_env=$3
+  prefix=$4
+  installed="$prefix/drive_c/Program Files/Tiempora"
+  "$wine_env" "$prefix" wine msiexec /i "$package/tiempora.msi" /qn || fail "msiexec /i failed"
+  for f in $files; do cmp "$package/$f" "$installed/$f" || fail "$f not installed as it is"; done
+  link=$(find "$prefix/drive_c" -name Tiempora.lnk | head -n 1)
+  [ -n "$link" ] || fail "no Start-menu entry"
+  grep -qa 'ardel.exe\|tiempora.exe' "$link" || fail "the Start-menu entry starts neither the menu nor the viewer"
+  "$wine_env" "$prefix" wine msiexec /x "$package/tiempora.msi" /qn || fail "msiexec /x failed"
+  [ ! -e "$installed" ] || fail "uninstalling left $installed"
+  [ -z "$(find "$prefix/drive_c" -iname '*tiempora*' | head -n 1)" ] || fail "uninstalling left $(find "$prefix/drive_c" -iname '*tiempora*')"
+  ;;
+*) fail "unknown check $what" ;;
+esac
+echo "ok: $what"

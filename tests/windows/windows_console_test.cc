@@ -1,0 +1,237 @@
+// The Windows console build under wine: the real programs in a real Windows
+// console (wine's), keys typed as console input events, every screen read
+// back from the console's visible window and compared, whole, with the
+// tests' models. What wine cannot show (the bell, the path limit, real
+// Windows's Escape character and Ctrl-C routing) is left to the key mapping's
+// own tests and to Windows itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/model/menu_program.h"
+#include "tests/model/pager_screens.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
+#include "tests/windows/windows_run.h"
+
+namespace {
+constexpr int VK_UP = 0x26, VK_DOWN = 0x28, VK_LEFT = 0x25, VK_RIGHT = 0x27, VK_HOME = 0x24, VK_END = 0x23;
+constexpr int VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_F1 = 0x70, VK_F7 = 0x76, VK_F12 = 0x7B;
+constexpr int LEFT_ALT = 2;
+
+std::string shipped_data() { return read_file(std::string(WINDOWS_PACKAGE) + "/tiempora.dta"); }
+std::string sample_text() { return read_file(std::string(WINDOWS_PACKAGE) + "/sample.txt"); }
+
+MenuArgs menu_args(const WindowsRun& run) {
+  MenuArgs args;
+  std::string text = run.file("ardel.args"), line;
+  for (char c : text)
+    if (c == '\n') {
+      args.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  return args;
+}
+
+// Each screen the run showed, against the one expected in its place.
+void expect_screens(const WindowsRun& run, const std::vector<ScreenGrid>& expected) {
+  ASSERT_EQ(run.screens.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(describe_differences(expected[i], run.screens[i]), "") << "screen " << i + 1;
+}
+
+bool shows_text(const ScreenGrid& grid, const std::string& utf8) {
+  for (int row = 1; row <= grid.rows; ++row)
+    if (row_text(grid, row).find(utf8) != std::string::npos) return true;
+  return false;
+}
+
+WindowsScenario viewer(std::vector<std::string> steps) {
+  WindowsScenario scenario;
+  scenario.program = "tiempora.exe";
+  scenario.steps = std::move(steps);
+  return scenario;
+}
+
+WindowsScenario pager(std::vector<std::string> args, std::vector<std::string> steps) {
+  WindowsScenario scenario;
+  scenario.program = "pager.exe";
+  scenario.args = std::move(args);
+  scenario.steps = std::move(steps);
+  return scenario;
+}
+
+// "día 日本.txt"
+const std::string NOT_ASCII_NAME = "d\xc3\xad" "a \xe6\x97\xa5\xe6\x9c\xac.txt";
+
+// Both introduction screens, the menu, and every form screen with the menu
+// again after it (lower-case letters for half of them), then Escape from a
+// later menu: the plain vector.
+TEST(WindowsConsole, ViewerShowsEveryScreenOfItsPath) {
+  const std::string data = shipped_data();
+  std::vector<std::string> steps = {SCREEN, ENTER, SCREEN, SPACE, SCREEN};
+  std::vector<ScreenGrid> expected = {intro_1_screen(), intro_2_screen(), menu_screen()};
+  ScreenGrid shown = menu_screen();
+  for (size_t i = 0; i < form_keys().size(); ++i) {
+    char key = form_keys()[i];
+    steps.insert(steps.end(), {text_step(std::string(1, i % 2 ? static_cast<char>(key - 'A' + 'a') : key)), SCREEN,
+                               ENTER, SCREEN});
+    ScreenGrid form = form_screen(key, record_texts(data, record_of_key(key)), shown);
+    shown = menu_over(form);
+    expected.insert(expected.end(), {form, shown});
+  }
+  steps.push_back(ESCAPE);
+  WindowsRun run = run_in_windows_console(viewer(steps));
+  expect_screens(run, expected);
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(menu_args(run), PLAIN_ARGS);
+}
+
+// A key without a character code is 0 and then its scan code: the 0 is an
+// invalid menu key, and a scan code that is a letter's code opens that form.
+TEST(WindowsConsole, ViewerTakesKeysWithoutACharacterCodeByTheirScanCode) {
+  struct Case {
+    int virtual_key, modifiers;
+    char opens;  // 0: none
+  } cases[] = {
+      {VK_UP, 0, 'H'},    {VK_DOWN, 0, 'P'},   {VK_LEFT, 0, 'K'},   {VK_RIGHT, 0, 'M'}, {VK_HOME, 0, 'G'},
+      {VK_END, 0, 'O'},   {VK_PRIOR, 0, 'I'},  {VK_NEXT, 0, 'Q'},   {VK_F7, 0, 'A'},    {VK_F7 + 1, 0, 'B'},
+      {VK_F7 + 2, 0, 'C'}, {VK_F7 + 3, 0, 'D'}, {VK_F1, 0, 0},      {VK_F12, 0, 0},     {'Q', LEFT_ALT, 0},
+  };
+  const std::string data = shipped_data();
+  std::vector<std::string> steps = {ENTER, ENTER};
+  std::vector<ScreenGrid> expected;
+  ScreenGrid shown = menu_screen();
+  for (const Case& c : cases) {
+    steps.insert(steps.end(), {key_step(c.virtual_key, 0, c.modifiers), SCREEN});
+    shown = with_invalid_key_message(menu_over(shown));
+    if (c.opens) {
+      ScreenGrid form = form_screen(c.opens, record_texts(data, record_of_key(c.opens)), shown);
+      expected.push_back(form);
+      steps.push_back(ENTER);
+      shown = menu_over(form);
+    } else {
+      expected.push_back(shown);
+    }
+  }
+  steps.push_back(ESCAPE);
+  WindowsRun run = run_in_windows_console(viewer(steps));
+  expect_screens(run, expected);
+}
+
+// Ctrl-C, whichever way the console gives it: a key (code 3) in the viewer,
+// which answers it as an invalid menu key; the ending in the pager, at once,
+// with status 130 and no hand-off.
+TEST(WindowsConsole, CtrlCIsAKeyInTheViewerAndTheEndingInThePager) {
+  for (const std::string& ctrl_c : {CTRL_C_KEY, CTRL_C_EVENT}) {
+    SCOPED_TRACE(ctrl_c);
+    WindowsRun viewed = run_in_windows_console(viewer({ENTER, ENTER, ctrl_c, SCREEN, ESCAPE}));
+    expect_screens(viewed, {with_invalid_key_message(menu_screen())});
+    EXPECT_EQ(menu_args(viewed), PLAIN_ARGS);
+
+    WindowsRun paged = run_in_windows_console(pager({"sample.txt"}, {ctrl_c}));
+    EXPECT_TRUE(paged.ended);
+    EXPECT_EQ(paged.status, 130);
+    EXPECT_FALSE(paged.has_file("ardel.args"));
+  }
+}
+
+// The sample text page by page with Space, the End prompt, a key: a cleared
+// screen and the section vector. Escape at a More prompt leaves its page.
+TEST(WindowsConsole, PagerPagesTheSampleTextAndHandsOff) {
+  const std::vector<ScreenGrid> pages = pager_pages(sample_text(), 25);
+  ASSERT_GE(pages.size(), 2u);
+  std::vector<std::string> steps = {SCREEN};
+  for (size_t i = 1; i < pages.size(); ++i) steps.insert(steps.end(), {SPACE, SCREEN});
+  steps.insert(steps.end(), {SPACE, SCREEN});
+  std::vector<ScreenGrid> expected = pages;
+  expected.push_back(pager_screen(25, {}));
+  WindowsRun run = run_in_windows_console(pager({"sample.txt"}, steps));
+  expect_screens(run, expected);
+  EXPECT_EQ(menu_args(run), SECTION_ARGS);
+  EXPECT_EQ(run.status, 0);
+
+  WindowsRun escaped = run_in_windows_console(pager({"sample.txt"}, {ESCAPE, SCREEN}));
+  expect_screens(escaped, {pages[0]});
+  EXPECT_EQ(menu_args(escaped), SECTION_ARGS);
+}
+
+// DOS text mode: CR LF is one newline, a lone CR shows as its glyph, and a
+// byte 26 ends the text. The file's name is not ASCII, which the wide
+// command line and file calls keep.
+TEST(WindowsConsole, PagerReadsDosTextByANameThatIsNotAscii) {
+  const std::string text = "first line\r\nsecond\rline\r\n\tthird\r\nlast\x1a" "after the end\r\n";
+  const std::string& name = NOT_ASCII_NAME;
+  WindowsScenario scenario = pager({name}, {SCREEN, SPACE});
+  scenario.files = {{name, text}};
+  WindowsRun run = run_in_windows_console(scenario);
+  expect_screens(run, {pager_pages(text, 25)[0]});
+  EXPECT_EQ(menu_args(run), SECTION_ARGS);
+}
+
+// A file that is not there is named as it is, in the console, before the
+// hand-off.
+TEST(WindowsConsole, PagerNamesAMissingFileAsItIs) {
+  const std::string& name = NOT_ASCII_NAME;
+  WindowsRun run = run_in_windows_console(pager({name}, {SCREEN}));
+  ASSERT_EQ(run.screens.size(), 1u);
+  EXPECT_TRUE(shows_text(run.screens[0], "Can't find file " + name)) << grid_text(run.screens[0]);
+  EXPECT_EQ(menu_args(run), SECTION_ARGS);
+}
+
+// Every hand-off starts the ardel.exe of the current folder with its vector,
+// in that folder, with the program's environment, and the chain ends with
+// the menu program's status.
+TEST(WindowsConsole, HandOffsStartTheMenuProgramOfTheCurrentFolder) {
+  struct Case {
+    const char* what;
+    WindowsScenario scenario;
+    MenuArgs args;
+  } cases[] = {
+      {"viewer, Escape on screen 2", viewer({ENTER, ESCAPE}), SECTION_ARGS},
+      {"viewer, Escape at the first menu", viewer({ENTER, ENTER, ESCAPE}), SECTION_ARGS},
+      {"viewer, Escape at a later menu", viewer({ENTER, ENTER, text_step("a"), ENTER, ESCAPE}), PLAIN_ARGS},
+      {"pager, Escape", pager({"sample.txt"}, {ESCAPE}), SECTION_ARGS},
+      {"pager, a missing file", pager({"missing.txt"}, {}), SECTION_ARGS},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.scenario.env = {"TIEMPORA_TEST_MARK=passed on"};
+    WindowsRun run = run_in_windows_console(c.scenario);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(menu_args(run), c.args);
+    EXPECT_EQ(run.file("ardel.folder"), windows_path(run.folder->path) + "\n");
+    EXPECT_EQ(run.file("ardel.mark"), "passed on");
+  }
+}
+
+// Without ardel.exe the program says why, in the console, and ends with
+// status 0, its screen left as it was.
+TEST(WindowsConsole, WithoutTheMenuProgramTheViewerSaysWhyAndEnds) {
+  WindowsScenario scenario = viewer({ENTER, ESCAPE, SCREEN});
+  scenario.with_menu_program = false;
+  WindowsRun run = run_in_windows_console(scenario);
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.screens.size(), 1u);
+  EXPECT_TRUE(shows_text(run.screens[0], "tiempora: can't start the menu program ardel.exe")) << grid_text(run.screens[0]);
+  EXPECT_TRUE(shows_text(run.screens[0], "SELECT VERB TENSES")) << grid_text(run.screens[0]);
+}
+
+// A hundred trips between the menu program and the pager: never more than
+// two programs of the package at once (the runner and the one in use), and
+// the last status comes back to the shell.
+TEST(WindowsConsole, HundredTripsKeepTheProcessCountBounded) {
+  WindowsScenario scenario = pager({"missing.txt"}, {});
+  scenario.files = {{"ardel.trips", "100"}};
+  WindowsRun run = run_in_windows_console(scenario);
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.status, 7);
+  EXPECT_EQ(run.file("ardel.count"), "100");
+  EXPECT_EQ(run.file("ardel.processes"), "2");
+}
+}  // namespace

@@ -1,0 +1,84 @@
+#include "tests/windows/windows_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/files.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// The package's files every run's folder gets.
+constexpr const char* PACKAGE_FILES[] = {"tiempora.exe", "pager.exe", "tiempora.dta", "sample.txt"};
+
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void parse_output(const std::string& text, WindowsRun& run) {
+  std::istringstream lines(text);
+  std::string word;
+  while (lines >> word) {
+    if (word == "screen") {
+      ScreenGrid grid;
+      lines >> grid.rows;
+      grid.cells.resize(static_cast<size_t>(grid.rows) * 80);
+      for (GridCell& cell : grid.cells) {
+        std::string token;
+        lines >> token;
+        cell.glyph = static_cast<char32_t>(std::strtoul(token.substr(0, 4).c_str(), nullptr, 16));
+        cell.attribute = static_cast<uint8_t>(std::strtoul(token.substr(5, 2).c_str(), nullptr, 16));
+      }
+      run.screens.push_back(grid);
+    } else if (word == "exit") {
+      run.ended = true;
+      lines >> run.status;
+    }
+  }
+}
+}  // namespace
+
+std::string key_step(int virtual_key, int character, int modifiers) {
+  return "key " + std::to_string(virtual_key) + " " + std::to_string(character) + " " + std::to_string(modifiers);
+}
+
+std::string text_step(const std::string& utf8) { return "text " + utf8; }
+
+std::string WindowsRun::file(const std::string& name) const { return read_file(folder->path + "/" + name); }
+
+bool WindowsRun::has_file(const std::string& name) const { return fs::exists(folder->path + "/" + name); }
+
+std::string windows_path(const std::string& folder) {
+  std::string path = "Z:" + folder;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+WindowsRun run_in_windows_console(const WindowsScenario& scenario) {
+  WindowsRun run;
+  run.folder = std::make_unique<ScratchFolder>();
+  const std::string& folder = run.folder->path;
+  for (const char* name : PACKAGE_FILES) fs::copy_file(std::string(WINDOWS_PACKAGE) + "/" + name, folder + "/" + name);
+  if (scenario.with_menu_program) fs::copy_file(WINDOWS_FAKE_ARDEL, folder + "/ardel.exe");
+  for (const auto& [name, bytes] : scenario.files) run.folder->write(name, bytes);
+  std::string steps;
+  for (const std::string& step : scenario.steps) steps += step + "\n";
+  run.folder->write("harness.steps", steps);
+
+  std::string wine_command = "wine " + shell_quoted(WINDOWS_HARNESS) + " harness.steps harness.out " +
+                             std::to_string(scenario.rows) + " " + shell_quoted(scenario.program);
+  for (const std::string& arg : scenario.args) wine_command += " " + shell_quoted(arg);
+  // script gives wine's console the pseudo-terminal it needs for a screen buffer.
+  std::string command = shell_quoted(WINE_ENV) + " " + shell_quoted(WINE_PREFIX) + " env";
+  for (const std::string& variable : scenario.env) command += " " + shell_quoted(variable);
+  command += " script -qec " + shell_quoted(wine_command) + " /dev/null </dev/null >/dev/null 2>&1";
+  std::system(command.c_str());
+  parse_output(run.file("harness.out"), run);
+  return run;
+}
