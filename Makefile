@@ -8,8 +8,12 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+# The Windows console package, $(BUILD)/windows (make windows), cross-compiled
+# with mingw-w64 and tested under wine by make test; WINDOWS=OFF leaves it out.
+WINDOWS ?= ON
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64 wine wine64 msitools wixl
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz install deb clean
+.PHONY: all deps build run test test-plain test-sanitize bench fuzz install deb windows clean
 
 # CMake's own make runs below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -17,11 +21,16 @@ MAKEFLAGS += --no-print-directory
 all: build
 
 deps:
-	@sh tools/deps.sh
+	@sh tools/deps.sh $(if $(filter ON,$(WINDOWS)),$(WINDOWS_PACKAGES))
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINDOWS=$(WINDOWS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# build/windows: tiempora.exe, pager.exe, tiempora-dta.exe, tiempora.dta,
+# sample.txt, README.txt, tiempora-windows.zip and tiempora.msi.
+windows: build
+	@cmake --build $(BUILD) -j $(JOBS) --target windows_package
 
 # The demo menu, as ardel.exe in build/bin/demo beside the programs, their data
 # and the sample text: every hand-off comes back to it.
