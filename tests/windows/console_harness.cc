@@ -14,6 +14,8 @@
 // OUT gets, for each screen, "screen ROWS" and ROWS lines of 80 cells
 // ("CCCC:AA", the character and attribute in hex), and at the end
 // "exit STATUS" once the program has ended (within 60 s) or "running".
+// "found MODE CURSOR" first and "left MODE CURSOR" last give the console's
+// input mode and whether its cursor shows, before the program and after it.
 #include <windows.h>
 
 #include <cstdio>
@@ -101,6 +103,14 @@ void type_text(const std::wstring& text) {
   }
 }
 
+void write_console_state(FILE* out, const char* when) {
+  DWORD mode = 0;
+  GetConsoleMode(input, &mode);
+  CONSOLE_CURSOR_INFO cursor = {};
+  GetConsoleCursorInfo(output, &cursor);
+  std::fprintf(out, "%s %lu %d\n", when, mode, cursor.bVisible ? 1 : 0);
+}
+
 // The harness outlives the program's Ctrl-C.
 BOOL WINAPI ignore_break(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
@@ -150,6 +160,9 @@ int wmain(int argc, wchar_t** argv) {
   SMALL_RECT window = {0, 0, 79, static_cast<SHORT>(rows - 1)};
   SetConsoleWindowInfo(output, TRUE, &window);
   FlushConsoleInputBuffer(input);
+  FILE* out = _wfopen(argv[2], L"wb");
+  if (!out) return 2;
+  write_console_state(out, "found");
 
   std::wstring command_line = quoted(argv[4]);
   for (int i = 5; i < argc; ++i) command_line += L" " + quoted(argv[i]);
@@ -163,8 +176,6 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   SetConsoleCtrlHandler(ignore_break, TRUE);
-  FILE* out = _wfopen(argv[2], L"wb");
-  if (!out) return 2;
   // The first frame: the window changes, or the program ends without drawing.
   DWORD start = GetTickCount();
   while (GetTickCount() - start < FIRST_FRAME_MS && same(window_cells(), before) &&
@@ -175,6 +186,7 @@ int wmain(int argc, wchar_t** argv) {
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     std::fprintf(out, "exit %lu\n", status);
+    write_console_state(out, "left");
   } else {
     std::fputs("running\n", out);
     TerminateProcess(process.hProcess, 1);

@@ -1,7 +1,9 @@
 // Stands in for the package's menu program on Windows: records how it was
 // started, in its current folder, and exits 0. ardel.args holds its
 // arguments, argv[0] first, one a line (UTF-8); ardel.folder its current
-// folder; ardel.mark the variable TIEMPORA_TEST_MARK it inherited.
+// folder; ardel.mark the variable TIEMPORA_TEST_MARK it inherited;
+// ardel.console the console's input mode and whether its cursor shows, as it
+// found them (as console_harness.cc writes them).
 //
 // With a file ardel.trips holding N, it makes N trips through the pager
 // instead: each start counts one in ardel.count and, until the N-th,
@@ -97,9 +99,14 @@ int main() {
   wchar_t folder[MAX_PATH * 4];
   DWORD length = GetCurrentDirectoryW(MAX_PATH * 4, folder);
   const char* mark = std::getenv("TIEMPORA_TEST_MARK");
+  DWORD mode = 0;
+  GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+  CONSOLE_CURSOR_INFO cursor = {};
+  GetConsoleCursorInfo(GetStdHandle(STD_OUTPUT_HANDLE), &cursor);
+  std::string console = std::to_string(mode) + " " + (cursor.bVisible ? "1" : "0");
   bool recorded = write_text("ardel.args", lines) &&
                   write_text("ardel.folder", utf8_from_wide(std::wstring(folder, length)) + "\n") &&
-                  write_text("ardel.mark", mark ? mark : "");
+                  write_text("ardel.mark", mark ? mark : "") && write_text("ardel.console", console);
   if (!recorded) return 1;
   long trips = read_number("ardel.trips");
   return trips > 0 ? make_trip(trips) : 0;

@@ -2,6 +2,10 @@
 # Checks the Windows package in build/windows:
 #   package_test.sh imports PACKAGE        the programs need only Windows's own DLLs
 #   package_test.sh zip PACKAGE            the zip holds the folder's files, byte for byte
+#   package_test.sh dta PACKAGE WINE_ENV PREFIX SOURCE
+#                                          tiempora-dta.exe compiles SOURCE to the shipped
+#                                          tiempora.dta, replaces its OUT whole, and
+#                                          refuses an OUT it must not replace
 #   package_test.sh msi PACKAGE WINE_ENV PREFIX
 #                                          the installer installs under Program Files with
 #                                          a Start-menu entry, and uninstalls leaving nothing
@@ -34,6 +38,34 @@ zip)
   for f in $files; do cmp "$package/$f" "$scratch/tiempora/$f" || fail "$f differs in the zip"; done
   # README.txt has Windows line ends.
   [ "$(head -c 200 "$package/README.txt" | tr -cd '\r' | wc -c)" -gt 0 ] || fail "README.txt has no CR LF"
+  ;;
+dta)
+  wine_env=$3
+  prefix=$4
+  source=$5
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  cp "$package/tiempora-dta.exe" "$source" "$scratch/"
+  cd "$scratch"
+  dta() { "$wine_env" "$prefix" wine tiempora-dta.exe "$@" </dev/null; }
+  name=$(printf 'd\303\255as.dta')  # días.dta
+  for round in new replaced; do
+    dta compile tiempora.txt "$name" || fail "compile to a $round $name failed"
+    cmp "$package/tiempora.dta" "$name" || fail "the $round $name is not the shipped tiempora.dta"
+  done
+  [ -z "$(ls | grep -v -x -e tiempora-dta.exe -e tiempora.txt -e "$name")" ] || fail "files left beside OUT: $(ls)"
+  dta check "$name" >/dev/null || fail "check found fault with the shipped forms"
+  dta dump "$name" > dumped.txt || fail "dump failed"
+  dta compile dumped.txt again.dta && cmp again.dta "$name" || fail "what dump wrote does not compile back to the same file"
+  mkdir folder.dta
+  chmod a-w again.dta
+  # OUT the source itself, a folder, a read-only file.
+  for out in dumped.txt folder.dta again.dta; do
+    before=$(ls -l "$out" | md5sum)
+    if dta compile dumped.txt "$out" 2>refused.txt; then fail "compile onto $out was not refused"; fi
+    grep -q "nothing written" refused.txt || fail "the refusal of $out says: $(cat refused.txt)"
+    [ "$before" = "$(ls -l "$out" | md5sum)" ] || fail "$out was changed"
+  done
   ;;
 msi)
   wine_env=$3

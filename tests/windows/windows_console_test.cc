@@ -136,6 +136,7 @@ TEST(WindowsConsole, CtrlCIsAKeyInTheViewerAndTheEndingInThePager) {
     EXPECT_TRUE(paged.ended);
     EXPECT_EQ(paged.status, 130);
     EXPECT_FALSE(paged.has_file("ardel.args"));
+    EXPECT_EQ(paged.console_left, paged.console_found);
   }
 }
 
@@ -206,6 +207,7 @@ TEST(WindowsConsole, HandOffsStartTheMenuProgramOfTheCurrentFolder) {
     EXPECT_EQ(menu_args(run), c.args);
     EXPECT_EQ(run.file("ardel.folder"), windows_path(run.folder->path) + "\n");
     EXPECT_EQ(run.file("ardel.mark"), "passed on");
+    EXPECT_EQ(run.file("ardel.console"), run.console_found) << "the console as the program found it";
   }
 }
 
@@ -217,6 +219,7 @@ TEST(WindowsConsole, WithoutTheMenuProgramTheViewerSaysWhyAndEnds) {
   WindowsRun run = run_in_windows_console(scenario);
   EXPECT_TRUE(run.ended);
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console_left, run.console_found);
   ASSERT_EQ(run.screens.size(), 1u);
   EXPECT_TRUE(shows_text(run.screens[0], "tiempora: can't start the menu program ardel.exe")) << grid_text(run.screens[0]);
   EXPECT_TRUE(shows_text(run.screens[0], "SELECT VERB TENSES")) << grid_text(run.screens[0]);

@@ -38,6 +38,10 @@ void parse_output(const std::string& text, WindowsRun& run) {
     } else if (word == "exit") {
       run.ended = true;
       lines >> run.status;
+    } else if (word == "found" || word == "left") {
+      std::string mode, shown;
+      lines >> mode >> shown;
+      (word == "found" ? run.console_found : run.console_left) = mode + " " + shown;
     }
   }
 }

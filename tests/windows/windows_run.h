@@ -35,6 +35,9 @@ struct WindowsRun {
   std::vector<ScreenGrid> screens;  // one for each SCREEN step
   bool ended = false;               // within the harness's 60 s
   int status = -1;
+  // The console's input mode and cursor ("MODE SHOWN") before the program
+  // and after its end.
+  std::string console_found, console_left;
   std::unique_ptr<ScratchFolder> folder;  // the program's current folder, kept for the run's life
   // A file the run left in its folder; empty when there is none.
   std::string file(const std::string& name) const;
