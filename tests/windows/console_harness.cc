@@ -3,8 +3,9 @@
 //
 //   console_harness.exe STEPS OUT ROWS PROGRAM [ARGUMENT...]
 //
-// The console is made 80 columns by ROWS, the program is started in it (in
-// the current folder), and each line of the file STEPS is done in turn:
+// The console's window is made 80 columns by ROWS (ROWS:BUFFER puts it at
+// the end of a screen buffer of BUFFER rows, as a console with scrollback
+// has it), the program is started in it (in the current folder), and each line of the file STEPS is done in turn:
 //   screen            once the window has been still for 150 ms, its cells
 //   key VK CHAR MODS  a key pressed and released (numbers, as the console's
 //                     key events carry them: virtual key, character, control
@@ -154,11 +155,14 @@ int wmain(int argc, wchar_t** argv) {
   output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, 0, nullptr);
   rows = _wtoi(argv[3]);
+  const wchar_t* buffer_part = std::wcschr(argv[3], L':');
+  int buffer_rows = buffer_part ? _wtoi(buffer_part + 1) : rows;
   SMALL_RECT small = {0, 0, 0, 0};
   SetConsoleWindowInfo(output, TRUE, &small);
-  SetConsoleScreenBufferSize(output, COORD{80, static_cast<SHORT>(rows)});
-  SMALL_RECT window = {0, 0, 79, static_cast<SHORT>(rows - 1)};
+  SetConsoleScreenBufferSize(output, COORD{80, static_cast<SHORT>(buffer_rows)});
+  SMALL_RECT window = {0, static_cast<SHORT>(buffer_rows - rows), 79, static_cast<SHORT>(buffer_rows - 1)};
   SetConsoleWindowInfo(output, TRUE, &window);
+  SetConsoleCursorPosition(output, COORD{0, window.Top});
   FlushConsoleInputBuffer(input);
   FILE* out = _wfopen(argv[2], L"wb");
   if (!out) return 2;

@@ -160,6 +160,18 @@ TEST(WindowsConsole, PagerPagesTheSampleTextAndHandsOff) {
   EXPECT_EQ(menu_args(escaped), SECTION_ARGS);
 }
 
+// The programs draw in the console's visible window, whatever its height,
+// not in the scrollback buffer around it.
+TEST(WindowsConsole, PagerFillsTheVisibleWindowOfATallerBuffer) {
+  const std::vector<ScreenGrid> pages = pager_pages(sample_text(), 30);
+  WindowsScenario scenario = pager({"sample.txt"}, {SCREEN, SPACE, SCREEN, ESCAPE});
+  scenario.rows = 30;
+  scenario.buffer_rows = 300;
+  WindowsRun run = run_in_windows_console(scenario);
+  expect_screens(run, {pages[0], pages[1]});
+  EXPECT_EQ(menu_args(run), SECTION_ARGS);
+}
+
 // DOS text mode: CR LF is one newline, a lone CR shows as its glyph, and a
 // byte 26 ends the text. The file's name is not ASCII, which the wide
 // command line and file calls keep.

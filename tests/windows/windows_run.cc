@@ -76,7 +76,9 @@ WindowsRun run_in_windows_console(const WindowsScenario& scenario) {
   run.folder->write("harness.steps", steps);
 
   std::string wine_command = "wine " + shell_quoted(WINDOWS_HARNESS) + " harness.steps harness.out " +
-                             std::to_string(scenario.rows) + " " + shell_quoted(scenario.program);
+                             std::to_string(scenario.rows) +
+                             (scenario.buffer_rows ? ":" + std::to_string(scenario.buffer_rows) : "") + " " +
+                             shell_quoted(scenario.program);
   for (const std::string& arg : scenario.args) wine_command += " " + shell_quoted(arg);
   // script gives wine's console the pseudo-terminal it needs for a screen buffer.
   std::string command = shell_quoted(WINE_ENV) + " " + shell_quoted(WINE_PREFIX) + " env";
