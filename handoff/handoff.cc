@@ -11,23 +11,25 @@ namespace {
 ExecFunction exec_function = nullptr;
 
 int run_exec(const char* path, char* const args[]) {
-  return exec_function ? exec_function(path, args) : exec_in_place(path, args);
+  return exec_function ? exec_function(path, args) : execv(path, args);
 }
 }  // namespace
 
-int exec_in_place(const char* path, char* const args[]) { return execv(path, args); }
-
-int hand_off(MenuVector vector) {
-  const char* args[HANDOFF_ARGS];
-  fill_menu_args(vector, args);
+int replace_program(const char* program, const char* const args[]) {
   bool had_console = console_active();
   console_suspend();
   std::fflush(nullptr);
   // A path without a slash is taken from the current directory by execv.
-  run_exec(MENU_PROGRAM, const_cast<char* const*>(args));
+  run_exec(program, const_cast<char* const*>(args));
   int error = errno;
   if (had_console) console_resume();
   return error;
+}
+
+int hand_off(MenuVector vector) {
+  const char* args[HANDOFF_ARGS];
+  fill_menu_args(vector, args);
+  return replace_program(MENU_PROGRAM, args);
 }
 
 void hand_off_at_end(MenuVector vector, const char* program) {

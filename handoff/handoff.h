@@ -30,10 +30,13 @@ int hand_off(MenuVector vector);
 // started; the caller then ends.
 void hand_off_at_end(MenuVector vector, const char* program);
 
-// Starts the program file `path` (a name in the current directory) in place
-// of this one with `args`, as execv does: returns only when that failed,
-// with errno set. On Windows the chain's runner starts it (handoff_windows.cc).
-int exec_in_place(const char* path, char* const args[]);
+// Starts `program`, a plain name, from the current directory (never from a
+// search path) in place of this program, with `args` (argv[0] first, ending
+// with a null entry) and the caller's environment. The terminal is handed
+// back first. Returns only when that failed: the terminal is taken up again
+// with its screen intact, and the result is the errno value of the failure.
+// On Windows the chain's runner starts it (handoff_windows.cc).
+int replace_program(const char* program, const char* const args[]);
 
 // Tests replace the exec call; `nullptr` restores execv.
 using ExecFunction = int (*)(const char* path, char* const args[]);

@@ -161,9 +161,9 @@ void ask_runner(HANDLE pipe, const Request& request) {
   errno = EPIPE;
 }
 
-}  // namespace
-
-int exec_in_place(const char* path, char* const args[]) {
+// Starts the program in this one's place, as execv does: returns only when
+// that failed, with errno set.
+int windows_exec(const char* path, char* const args[]) {
   Request request{current_folder() + L"\\" + wide_from_utf8(path), command_line_of(args), current_folder()};
   if (request.command_line.size() + request.program.size() + request.folder.size() > MAX_REQUEST_CHARS) {
     errno = ENAMETOOLONG;
@@ -180,22 +180,25 @@ int exec_in_place(const char* path, char* const args[]) {
   return -1;
 }
 
-namespace {
 int run_exec(const char* path, char* const args[]) {
-  return exec_function ? exec_function(path, args) : exec_in_place(path, args);
+  return exec_function ? exec_function(path, args) : windows_exec(path, args);
 }
 }  // namespace
+
+int replace_program(const char* program, const char* const args[]) {
+  bool had_console = console_active();
+  console_suspend();
+  std::fflush(nullptr);
+  run_exec(program, const_cast<char* const*>(args));
+  int error = errno;
+  if (had_console) console_resume();
+  return error;
+}
 
 int hand_off(MenuVector vector) {
   const char* args[HANDOFF_ARGS];
   fill_menu_args(vector, args);
-  bool had_console = console_active();
-  console_suspend();
-  std::fflush(nullptr);
-  run_exec(MENU_PROGRAM, const_cast<char* const*>(args));
-  int error = errno;
-  if (had_console) console_resume();
-  return error;
+  return replace_program(MENU_PROGRAM, args);
 }
 
 void hand_off_at_end(MenuVector vector, const char* program) {

@@ -84,9 +84,8 @@ int make_trip(long trips) {
   write_text("ardel.count", std::to_string(count));
   write_text("ardel.processes", std::to_string(now > most ? now : most));
   if (count >= trips) return LAST_TRIP_STATUS;
-  char pager[] = "pager.exe", missing[] = "missing.txt";
-  char* args[] = {pager, missing, nullptr};
-  exec_in_place(pager, args);
+  const char* args[] = {"pager.exe", "missing.txt", nullptr};
+  replace_program("pager.exe", args);
   return 1;
 }
 }  // namespace
