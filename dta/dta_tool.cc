@@ -79,7 +79,9 @@ int compile(const char* source_path, const char* out, FILE* err) {
 }
 
 // What check and dump read: a data file as the viewer reads it, or a source
-// text compiled in memory. A data file holds NULs, which no source text has.
+// text compiled in memory. A data file holds NULs, which no source text has,
+// except one whose every field is full: a file of a data file's length with
+// no NUL is a source text only when it compiles as one.
 struct Forms {
   english table[FORM_RECORDS];
   bool from_source;
@@ -90,10 +92,10 @@ bool read_forms(const char* path, Forms& forms, FILE* err) {
   std::string bytes;
   if (!read_input(path, bytes, err)) return false;
   forms.from_source = bytes.find('\0') == std::string::npos;
-  if (forms.from_source) {
-    forms.file_bytes = FORMS_FILE_BYTES;
-    return compile_text(path, bytes, forms.table, err);
-  }
+  forms.file_bytes = FORMS_FILE_BYTES;
+  if (forms.from_source && bytes.size() != FORMS_FILE_BYTES) return compile_text(path, bytes, forms.table, err);
+  if (forms.from_source && compile_source(bytes, forms.table).empty()) return true;
+  forms.from_source = false;
   forms.file_bytes = bytes.size();
   std::memset(forms.table, 0, FORMS_FILE_BYTES);
   std::memcpy(forms.table, bytes.data(), std::min(bytes.size(), FORMS_FILE_BYTES));
