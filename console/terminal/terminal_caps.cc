@@ -200,7 +200,6 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols) {
       {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"},
       {&caps.el, "el"}, {&caps.ed, "ed"},     {&caps.clear, "clear"}, {&caps.sgr0, "sgr0"}, {&caps.bold, "bold"},
       {&caps.rev, "rev"},   {&caps.smacs, "smacs"}, {&caps.rmacs, "rmacs"}, {&caps.bel, "bel"},
-      {&caps.smcup, "smcup"}, {&caps.rmcup, "rmcup"},
       {&caps.enacs, "enacs"}, {&caps.ich1, "ich1"}, {&caps.smir, "smir"}, {&caps.rmir, "rmir"},
   };
   for (const auto& s : strings) *s.field = capability(s.name);

@@ -77,7 +77,7 @@ void terminal_size(int* height, int* width) {
     *height = size.ws_row;
     *width = size.ws_col;
   } else {
-    *height = described_rows > 0 ? described_rows : MIN_TEXT_ROWS;
+    *height = described_rows > 0 ? described_rows : PC_TEXT_ROWS;
     *width = described_cols > 0 ? described_cols : SCREEN_COLS;
   }
 }
