@@ -1,6 +1,9 @@
+// The cell memory, and the console's drawing operations on it.
 #include "console/screen.h"
 
 #include <cstring>
+
+#include "console/console.h"
 
 namespace {
 Screen the_screen;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/screen_size.h"
 
 struct Screen {
   uint8_t cells[MAX_TEXT_ROWS * ROW_BYTES];
