@@ -15,6 +15,7 @@
 FileCalls file_calls = {::write, ::fsync, ::rename};
 
 namespace {
+// A read that a signal does not cut short.
 ssize_t read_retrying(int fd, char* buffer, size_t size) {
   ssize_t n;
   do n = read(fd, buffer, size);
@@ -22,6 +23,7 @@ ssize_t read_retrying(int fd, char* buffer, size_t size) {
   return n;
 }
 
+// Writes every byte or fails with errno set.
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = file_calls.write(fd, bytes.data(), bytes.size());
@@ -35,6 +37,7 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// What a file that is not a regular one is, in words.
 const char* kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -52,6 +55,7 @@ struct Target {
   struct stat status = {};
 };
 
+// Finds the file OUT stands for; empty when it may be replaced, otherwise why not.
 std::string find_target(const char* out, const char* source, Target& target) {
   target.path = out;
   struct stat link;
@@ -115,6 +119,7 @@ std::string write_and_rename(const Target& target, std::string_view bytes) {
   return std::strerror(error);
 }
 
+// Syncs the folder that holds `path`, so the rename itself is on disk; empty when done.
 std::string sync_folder(const std::string& path) {
   std::string folder = std::filesystem::path(path).parent_path();
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

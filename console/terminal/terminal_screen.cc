@@ -71,6 +71,7 @@ void prepare_end_bytes() {
   end_bytes_ready = 1 - end_bytes_ready;
 }
 
+// The terminal's size now; what its description says when the terminal does not say.
 void terminal_size(int* height, int* width) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -82,6 +83,7 @@ void terminal_size(int* height, int* width) {
   }
 }
 
+// Builds the size notice, centred on the terminal.
 void show_notice() {
   std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, console_rows, view.width, caps.utf8);
   int top = std::max(0, (view.height - static_cast<int>(lines.size())) / 2);
