@@ -121,8 +121,8 @@ TEST(DataToolProgram, AFileSizeLimitLeavesTheOldFile) {
   folder.write("forms.txt", read_file(TIEMPORA_SOURCE));
   folder.write("old.dta", "the old file");
   // 2 blocks of 512 bytes: less than the 6480 of a data file.
-  ProgramRun run = run_program({"/bin/sh", "-c", "ulimit -f 2 && exec \"$0\" compile forms.txt old.dta",
-                                TIEMPORA_DTA_TOOL}, "C");
+  ProgramRun run =
+      run_program({"/bin/sh", "-c", "ulimit -f 2 && exec \"$0\" compile forms.txt old.dta", TIEMPORA_DTA_TOOL}, "C");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "tiempora-dta: can't write old.dta: File too large; nothing written\n");
   EXPECT_EQ(read_file("old.dta"), "the old file");

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "text/harmless_text.h"
 #include "dta/dta_check.h"
 #include "dta/dta_files.h"
 #include "dta/dta_source.h"
 #include "forms/forms.h"
+#include "text/harmless_text.h"
 
 namespace {
 constexpr const char* USAGE =

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/frame_encoder.h"
 #include "console/size_notice.h"
+#include "console/terminal/frame_encoder.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_charset.h"
 #include "console/terminal/terminal_parts.h"
