@@ -168,7 +168,6 @@ bool fit_width() {
     SMALL_RECT wider = {window.Left, window.Top, static_cast<SHORT>(window.Left + SCREEN_COLS - 1), window.Bottom};
     if (!SetConsoleWindowInfo(output, TRUE, &wider)) return false;
   }
-  if (window.Left + SCREEN_COLS > (info.dwSize.X > SCREEN_COLS ? info.dwSize.X : SCREEN_COLS)) window.Left = 0;
   return read_window();
 }
 }  // namespace
