@@ -48,11 +48,17 @@ std::wstring command_line_of(char* const args[]) {
   return std::wstring(line.begin(), line.end());
 }
 
+// The runner's pipe, when this program was started by a runner. A variable
+// that names anything but a pipe of this process (one inherited from
+// elsewhere) makes this program the runner of a chain of its own.
 HANDLE runner_pipe() {
   wchar_t value[32];
   DWORD length = GetEnvironmentVariableW(RUNNER_VARIABLE, value, 32);
   if (length == 0 || length >= 32) return nullptr;
-  return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoull(value, nullptr, 10)));
+  HANDLE pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoull(value, nullptr, 10)));
+  DWORD flags = 0;
+  if (!GetHandleInformation(pipe, &flags) || GetFileType(pipe) != FILE_TYPE_PIPE) return nullptr;
+  return pipe;
 }
 
 int errno_of(DWORD error) {

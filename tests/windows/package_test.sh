@@ -59,6 +59,8 @@ dta)
   dta compile dumped.txt again.dta && cmp again.dta "$name" || fail "what dump wrote does not compile back to the same file"
   mkdir folder.dta
   chmod a-w again.dta
+  if dta compile dumped.txt NUL 2>refused.txt; then fail "compile onto the device NUL was not refused"; fi
+  grep -q "not a regular file; nothing written" refused.txt || fail "the refusal of NUL says: $(cat refused.txt)"
   # OUT the source itself, a folder, a read-only file.
   for out in dumped.txt folder.dta again.dta; do
     before=$(ls -l "$out" | md5sum)

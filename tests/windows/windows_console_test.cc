@@ -195,6 +195,14 @@ TEST(WindowsConsole, PagerNamesAMissingFileAsItIs) {
   EXPECT_EQ(menu_args(run), SECTION_ARGS);
 }
 
+// The variable a runner leaves for the programs it starts, naming a handle
+// this program does not have as a pipe.
+WindowsScenario stale_runner_variable() {
+  WindowsScenario scenario = pager({"missing.txt"}, {});
+  scenario.env = {"TIEMPORA_HANDOFF_PIPE=4"};
+  return scenario;
+}
+
 // Every hand-off starts the ardel.exe of the current folder with its vector,
 // in that folder, with the program's environment, and the chain ends with
 // the menu program's status.
@@ -209,10 +217,11 @@ TEST(WindowsConsole, HandOffsStartTheMenuProgramOfTheCurrentFolder) {
       {"viewer, Escape at a later menu", viewer({ENTER, ENTER, text_step("a"), ENTER, ESCAPE}), PLAIN_ARGS},
       {"pager, Escape", pager({"sample.txt"}, {ESCAPE}), SECTION_ARGS},
       {"pager, a missing file", pager({"missing.txt"}, {}), SECTION_ARGS},
+      {"pager, with a runner's variable it did not inherit from a runner", stale_runner_variable(), SECTION_ARGS},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    c.scenario.env = {"TIEMPORA_TEST_MARK=passed on"};
+    c.scenario.env.push_back("TIEMPORA_TEST_MARK=passed on");
     WindowsRun run = run_in_windows_console(c.scenario);
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.status, 0);
