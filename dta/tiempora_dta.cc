@@ -1,0 +1,13 @@
+// tiempora-dta: makes, dumps and checks the viewer's data file.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "dta/dta_tool.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return std::printf("tiempora-dta (tiempora) %s\n", TIEMPORA_VERSION) < 0;
+  std::setlocale(LC_CTYPE, "");  // messages quote input in the locale's character set
+  return dta_tool(argc, argv, stdout, stderr);
+}
