@@ -155,10 +155,9 @@ TEST(DataToolProgram, TheBuildFailsOnFormsThatLeaveThePanel) {
   std::filesystem::remove("out.dta");
 
   std::string broken = shipped;
-  std::string line = "form1b: you would have spoken\n";
-  size_t at = broken.find(line, broken.find("record 11:"));
+  size_t at = broken.find("form1b: ", broken.find("record 11:"));
   ASSERT_NE(at, std::string::npos);
-  broken.replace(at, line.size(), "form1b: " + std::string(71, 'm') + "\n");
+  broken.replace(at, broken.find('\n', at) - at, "form1b: " + std::string(71, 'm'));
   folder.write("broken.txt", broken);
   run = build_step("broken.txt");
   EXPECT_NE(run.status, 0);
