@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the Windows package in build/windows:
-#   package_test.sh imports PACKAGE        the programs need only Windows's own DLLs
+#   package_test.sh imports PACKAGE        the programs need only Windows's own DLLs, and
+#                                          carry the manifest that lets them take long paths
 #   package_test.sh zip PACKAGE            the zip holds the folder's files, byte for byte
 #   package_test.sh dta PACKAGE WINE_ENV PREFIX SOURCE
 #                                          tiempora-dta.exe compiles SOURCE to the shipped
@@ -26,6 +27,7 @@ imports)
         *) fail "$(basename "$exe") imports $dll, which Windows does not have" ;;
       esac
     done
+    grep -q '<longPathAware[^>]*>true<' "$exe" || fail "$(basename "$exe") has no long-path manifest"
   done
   ;;
 zip)
