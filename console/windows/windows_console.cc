@@ -31,6 +31,12 @@ WORD found_attributes = 0;
 SMALL_RECT window = {};  // the visible window we draw in
 int console_rows = MIN_TEXT_ROWS;
 std::vector<CHAR_INFO> frame;
+// The frame last shown (the console's cell memory, which lives for the whole
+// run), drawn again when the window changes size.
+struct Shown {
+  const uint8_t* cells = nullptr;
+  int rows = 0, cursor_x = 0, cursor_y = 0;
+} shown;
 bool taken = false;
 int repeats_left = 0;  // a held key's further presses
 Key repeated_key = {};
@@ -87,7 +93,9 @@ void give_console_back() {
   SetConsoleTextAttribute(output, found_attributes);
 }
 
+// Draws the cells into the visible window, as many rows as it holds.
 void windows_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
+  shown = Shown{cells, rows, cursor_x, cursor_y};
   read_window();  // drawn where the window is now, should it have moved
   int shown_rows = rows < window_rows() ? rows : window_rows();
   frame.resize(static_cast<size_t>(shown_rows) * SCREEN_COLS);
@@ -107,8 +115,8 @@ void windows_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y)
                                            static_cast<SHORT>(window.Top + cursor_y - 1)});
 }
 
-// One key press from the console's input events; resizes and other events
-// are passed over (the next frame is drawn into the window as it is then).
+// One key press from the console's input events. A resized window gets the
+// last frame again, in its new place; other events are passed over.
 Key windows_read_key() {
   if (repeats_left > 0) {
     --repeats_left;
@@ -121,6 +129,8 @@ Key windows_read_key() {
       give_console_back();
       ExitProcess(EXIT_CONSOLE_CLOSED);
     }
+    if (count == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown.cells)
+      windows_present(shown.cells, shown.rows, shown.cursor_x, shown.cursor_y);
     if (count == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
     Key key = windows_key(WindowsKeyEvent{k.wVirtualKeyCode, k.wVirtualScanCode,

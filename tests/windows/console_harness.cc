@@ -12,6 +12,10 @@
 //                     key state)
 //   text TEXT         each character of TEXT typed as its key
 //   break             Ctrl-C as the console's own event
+//   window TOP BUFFER the window moved to start at the buffer's row TOP, then
+//                     the buffer made BUFFER rows tall (the window must fit
+//                     in both), as a user scrolling and resizing the console
+//                     does: the resize is the console's last event
 // OUT gets, for each screen, "screen ROWS" and ROWS lines of 80 cells
 // ("CCCC:AA", the character and attribute in hex), and at the end
 // "exit STATUS" once the program has ended (within 60 s) or "running".
@@ -128,6 +132,13 @@ void run_steps(const wchar_t* steps_path, FILE* out) {
       write_screen(out);
     } else if (step == "break") {
       GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      still_cells();
+    } else if (step.rfind("window ", 0) == 0) {
+      int top = 0, buffer_rows = rows;
+      std::sscanf(step.c_str() + 7, "%d %d", &top, &buffer_rows);
+      SMALL_RECT window = {0, static_cast<SHORT>(top), 79, static_cast<SHORT>(top + rows - 1)};
+      SetConsoleWindowInfo(output, TRUE, &window);
+      SetConsoleScreenBufferSize(output, COORD{80, static_cast<SHORT>(buffer_rows)});
       still_cells();
     } else if (step.rfind("key ", 0) == 0) {
       unsigned long vk = 0, ch = 0, mods = 0;

@@ -172,6 +172,16 @@ TEST(WindowsConsole, PagerFillsTheVisibleWindowOfATallerBuffer) {
   EXPECT_EQ(menu_args(run), SECTION_ARGS);
 }
 
+// A console resized, its window moved to another part of the buffer, gets
+// the screen again in the window, at once, before any key.
+TEST(WindowsConsole, AResizedConsoleGetsTheScreenAgainInItsWindow) {
+  WindowsScenario scenario = pager({"sample.txt"}, {SCREEN, "window 0 200", SCREEN, ESCAPE});
+  scenario.buffer_rows = 300;
+  WindowsRun run = run_in_windows_console(scenario);
+  const ScreenGrid page = pager_pages(sample_text(), 25)[0];
+  expect_screens(run, {page, page});
+}
+
 // DOS text mode: CR LF is one newline, a lone CR shows as its glyph, and a
 // byte 26 ends the text. The file's name is not ASCII, which the wide
 // command line and file calls keep.
