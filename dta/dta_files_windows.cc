@@ -14,10 +14,12 @@
 #include "text/wide_text.h"
 
 namespace {
+// The system's text for a Windows error, without its final full stop.
 std::string message_of(DWORD error) {
   wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring wide = length ? std::wstring(text, length) : L"error " + std::to_wstring(error);
   if (text) LocalFree(text);
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.')) wide.pop_back();
@@ -51,6 +53,8 @@ std::string refusal(const std::wstring& out, const std::wstring& source) {
   return "";
 }
 
+// Writes the bytes beside OUT, flushes them and moves the file over OUT; the
+// temporary file is removed on any failure. Empty when done, or the reason.
 std::string write_and_move(const std::wstring& out, std::string_view bytes) {
   std::wstring temp;
   HANDLE file = INVALID_HANDLE_VALUE;

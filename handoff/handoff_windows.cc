@@ -32,6 +32,7 @@ struct Request {
   std::wstring program, command_line, folder;
 };
 
+// The current folder, where ardel.exe and the programs are looked for.
 std::wstring current_folder() {
   DWORD size = GetCurrentDirectoryW(0, nullptr);
   std::wstring folder(size, L'\0');
@@ -39,6 +40,7 @@ std::wstring current_folder() {
   return folder;
 }
 
+// The argument vector as one command line (argv[0] first).
 std::wstring command_line_of(char* const args[]) {
   std::u16string line;
   for (int i = 0; args[i]; ++i) {
@@ -61,6 +63,7 @@ HANDLE runner_pipe() {
   return pipe;
 }
 
+// The errno value of a Windows error, for the hand-off's message.
 int errno_of(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -86,8 +89,8 @@ long start_and_wait(const Request& request) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   std::wstring line = request.command_line;
-  if (!CreateProcessW(request.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      request.folder.c_str(), &startup, &process)) {
+  if (!CreateProcessW(request.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, request.folder.c_str(),
+                      &startup, &process)) {
     errno = errno_of(GetLastError());
     return -1;
   }
@@ -181,8 +184,10 @@ int windows_exec(const char* path, char* const args[]) {
     errno = attributes == INVALID_FILE_ATTRIBUTES ? errno_of(GetLastError()) : EACCES;
     return -1;
   }
-  if (HANDLE pipe = runner_pipe()) ask_runner(pipe, request);
-  else run_chain(request);
+  if (HANDLE pipe = runner_pipe())
+    ask_runner(pipe, request);
+  else
+    run_chain(request);
   return -1;
 }
 

@@ -20,8 +20,10 @@ std::vector<std::u16string> parsed(const std::u16string& line) {
       while (i < line.size() && line[i] == u'\\') ++backslashes, ++i;
       if (i < line.size() && line[i] == u'"') {
         arg.append(backslashes / 2, u'\\');
-        if (backslashes % 2) arg += u'"';
-        else quoted = !quoted;
+        if (backslashes % 2)
+          arg += u'"';
+        else
+          quoted = !quoted;
       } else {
         arg.append(backslashes, u'\\');
         if (i == line.size()) break;

@@ -36,7 +36,9 @@ char** utf8_arguments(int* argc) {
   return args.data();
 }
 
-int open_utf8(const char* path, int flags) { return _wopen(wide_from_utf8(path).c_str(), flags | O_BINARY | O_NOINHERIT); }
+int open_utf8(const char* path, int flags) {
+  return _wopen(wide_from_utf8(path).c_str(), flags | O_BINARY | O_NOINHERIT);
+}
 
 void write_utf8(FILE* stream, const std::string& text) {
   std::fflush(stream);

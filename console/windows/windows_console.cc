@@ -67,6 +67,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   ExitProcess(EXIT_CONSOLE_CLOSED);
 }
 
+// Where the visible window is now; false when the console cannot say.
 bool read_window() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(output, &info)) return false;
@@ -76,6 +77,7 @@ bool read_window() {
 
 int window_rows() { return window.Bottom - window.Top + 1; }
 
+// Our modes: keys as events (no line editing, no echo, Ctrl-C as a key), resizes reported.
 void take_console() {
   SetConsoleMode(input, OUR_INPUT_MODE);
   SetConsoleMode(output, found_output_mode | ENABLE_PROCESSED_OUTPUT);
@@ -83,6 +85,7 @@ void take_console() {
   taken = true;
 }
 
+// The console as the program found it: modes, cursor and colours.
 void give_console_back() {
   if (!taken) return;
   taken = false;
@@ -111,8 +114,8 @@ void windows_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y)
   CONSOLE_CURSOR_INFO cursor = {found_cursor.dwSize ? found_cursor.dwSize : 25, on_screen};
   SetConsoleCursorInfo(output, &cursor);
   if (on_screen)
-    SetConsoleCursorPosition(output, COORD{static_cast<SHORT>(window.Left + cursor_x - 1),
-                                           static_cast<SHORT>(window.Top + cursor_y - 1)});
+    SetConsoleCursorPosition(
+        output, COORD{static_cast<SHORT>(window.Left + cursor_x - 1), static_cast<SHORT>(window.Top + cursor_y - 1)});
 }
 
 // One key press from the console's input events. A resized window gets the
@@ -144,6 +147,7 @@ Key windows_read_key() {
   }
 }
 
+// The console's own bell: BEL written with processed output.
 void windows_bell() {
   DWORD written = 0;
   WriteConsoleW(output, L"\a", 1, &written, nullptr);

@@ -10,12 +10,11 @@ struct NamedVirtualKey {
   int scan;
 };
 constexpr NamedVirtualKey NAMED_KEYS[] = {
-    {0x26, SCAN_UP},       {0x28, SCAN_DOWN},      {0x25, SCAN_LEFT},   {0x27, SCAN_RIGHT},
-    {0x24, SCAN_HOME},     {0x23, SCAN_END},       {0x21, SCAN_PAGE_UP}, {0x22, SCAN_PAGE_DOWN},
-    {0x2D, SCAN_INSERT},   {0x2E, SCAN_DELETE},    {0x70, SCAN_F1},     {0x71, SCAN_F1 + 1},
-    {0x72, SCAN_F1 + 2},   {0x73, SCAN_F1 + 3},    {0x74, SCAN_F1 + 4}, {0x75, SCAN_F1 + 5},
-    {0x76, SCAN_F1 + 6},   {0x77, SCAN_F1 + 7},    {0x78, SCAN_F1 + 8}, {0x79, SCAN_F1 + 9},
-    {0x7A, SCAN_F11},      {0x7B, SCAN_F12},
+    {0x26, SCAN_UP},     {0x28, SCAN_DOWN},    {0x25, SCAN_LEFT},      {0x27, SCAN_RIGHT},  {0x24, SCAN_HOME},
+    {0x23, SCAN_END},    {0x21, SCAN_PAGE_UP}, {0x22, SCAN_PAGE_DOWN}, {0x2D, SCAN_INSERT}, {0x2E, SCAN_DELETE},
+    {0x70, SCAN_F1},     {0x71, SCAN_F1 + 1},  {0x72, SCAN_F1 + 2},    {0x73, SCAN_F1 + 3}, {0x74, SCAN_F1 + 4},
+    {0x75, SCAN_F1 + 5}, {0x76, SCAN_F1 + 6},  {0x77, SCAN_F1 + 7},    {0x78, SCAN_F1 + 8}, {0x79, SCAN_F1 + 9},
+    {0x7A, SCAN_F11},    {0x7B, SCAN_F12},
 };
 
 constexpr uint32_t ANY_ALT = WINDOWS_LEFT_ALT | WINDOWS_RIGHT_ALT;
@@ -24,6 +23,7 @@ constexpr uint32_t ANY_CTRL = WINDOWS_LEFT_CTRL | WINDOWS_RIGHT_CTRL;
 Key no_key() { return Key{KEY_CODE_NONE, 0}; }
 Key extended(int scan) { return scan ? Key{KEY_CODE_EXTENDED, scan} : no_key(); }
 
+// The PC scan code of a key without a character code; 0 for any other.
 int named_scan(uint16_t virtual_key) {
   for (const NamedVirtualKey& k : NAMED_KEYS)
     if (k.virtual_key == virtual_key) return k.scan;

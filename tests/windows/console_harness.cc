@@ -38,6 +38,7 @@ constexpr DWORD EXIT_MS = 60000;  // a hundred trips through the menu program ta
 HANDLE input, output;
 int rows = 25;
 
+// The cells of the console's visible window, ROWS rows of 80.
 std::vector<CHAR_INFO> window_cells() {
   std::vector<CHAR_INFO> cells(static_cast<size_t>(rows) * 80);
   CONSOLE_SCREEN_BUFFER_INFO info;
@@ -49,12 +50,14 @@ std::vector<CHAR_INFO> window_cells() {
   return cells;
 }
 
+// Whether two reads of the window show the same characters in the same colours.
 bool same(const std::vector<CHAR_INFO>& a, const std::vector<CHAR_INFO>& b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].Char.UnicodeChar != b[i].Char.UnicodeChar || a[i].Attributes != b[i].Attributes) return false;
   return true;
 }
 
+// The window's cells once they have not changed for 150 ms.
 std::vector<CHAR_INFO> still_cells() {
   std::vector<CHAR_INFO> last = window_cells();
   DWORD still_since = GetTickCount();
@@ -69,6 +72,7 @@ std::vector<CHAR_INFO> still_cells() {
   return last;
 }
 
+// Writes the still window as a "screen" record.
 void write_screen(FILE* out) {
   std::vector<CHAR_INFO> cells = still_cells();
   std::fprintf(out, "screen %d\n", rows);
@@ -82,6 +86,7 @@ void write_screen(FILE* out) {
   std::fflush(out);
 }
 
+// Puts a key's press and release in the console's input, then waits for the window to be still.
 void press(WORD virtual_key, WCHAR character, DWORD modifiers) {
   INPUT_RECORD records[2] = {};
   for (int i = 0; i < 2; ++i) {
@@ -99,6 +104,7 @@ void press(WORD virtual_key, WCHAR character, DWORD modifiers) {
   still_cells();
 }
 
+// Presses the key of each character, with Shift where the keyboard needs it.
 void type_text(const std::wstring& text) {
   for (wchar_t ch : text) {
     SHORT key = VkKeyScanW(ch);
@@ -108,6 +114,7 @@ void type_text(const std::wstring& text) {
   }
 }
 
+// Writes the console's input mode and whether its cursor shows.
 void write_console_state(FILE* out, const char* when) {
   DWORD mode = 0;
   GetConsoleMode(input, &mode);
@@ -121,6 +128,7 @@ BOOL WINAPI ignore_break(DWORD event) { return event == CTRL_C_EVENT || event ==
 
 std::wstring quoted(const wchar_t* argument) { return std::wstring(L"\"") + argument + L"\""; }
 
+// Does each step of the file in turn.
 void run_steps(const wchar_t* steps_path, FILE* out) {
   FILE* steps = _wfopen(steps_path, L"rb");
   if (!steps) return;
@@ -185,8 +193,7 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(argv[4], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  if (!CreateProcessW(argv[4], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     std::fprintf(stderr, "console_harness: cannot start the program (error %lu)\n", GetLastError());
     return 2;
   }

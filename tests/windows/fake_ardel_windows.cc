@@ -29,6 +29,7 @@ namespace {
 constexpr int LAST_TRIP_STATUS = 7;
 constexpr const wchar_t* PACKAGE_PROGRAMS[] = {L"ardel.exe", L"pager.exe", L"tiempora.exe"};
 
+// Writes a file of the current folder whole.
 bool write_text(const char* name, const std::string& text) {
   FILE* file = std::fopen(name, "wb");
   if (!file) return false;
@@ -36,6 +37,7 @@ bool write_text(const char* name, const std::string& text) {
   return std::fclose(file) == 0;
 }
 
+// The number a file of the current folder holds; -1 when there is none.
 long read_number(const char* name) {
   FILE* file = std::fopen(name, "rb");
   if (!file) return -1;
@@ -45,12 +47,14 @@ long read_number(const char* name) {
   return n;
 }
 
+// Whether the process runs one of the package's programs.
 bool of_the_package(const PROCESSENTRY32W& entry) {
   for (const wchar_t* name : PACKAGE_PROGRAMS)
     if (_wcsicmp(entry.szExeFile, name) == 0) return true;
   return false;
 }
 
+// How many programs of the package this chain runs now.
 long package_processes() {
   std::vector<PROCESSENTRY32W> all;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -76,6 +80,7 @@ long package_processes() {
   return count;
 }
 
+// One start of the trips: counts it, then hands off to the pager or, at the last, ends.
 int make_trip(long trips) {
   long count = read_number("ardel.count");
   count = count < 0 ? 1 : count + 1;

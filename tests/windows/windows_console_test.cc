@@ -20,9 +20,11 @@ constexpr int VK_UP = 0x26, VK_DOWN = 0x28, VK_LEFT = 0x25, VK_RIGHT = 0x27, VK_
 constexpr int VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_F1 = 0x70, VK_F7 = 0x76, VK_F12 = 0x7B;
 constexpr int LEFT_ALT = 2;
 
+// The package's tiempora.dta and sample text, which every run's folder gets.
 std::string shipped_data() { return read_file(std::string(WINDOWS_PACKAGE) + "/tiempora.dta"); }
 std::string sample_text() { return read_file(std::string(WINDOWS_PACKAGE) + "/sample.txt"); }
 
+// The arguments the stand-in ardel.exe was last started with; empty when it never was.
 MenuArgs menu_args(const WindowsRun& run) {
   MenuArgs args;
   std::string text = run.file("ardel.args"), line;
@@ -43,12 +45,14 @@ void expect_screens(const WindowsRun& run, const std::vector<ScreenGrid>& expect
     EXPECT_EQ(describe_differences(expected[i], run.screens[i]), "") << "screen " << i + 1;
 }
 
+// Whether some row of the screen holds the text.
 bool shows_text(const ScreenGrid& grid, const std::string& utf8) {
   for (int row = 1; row <= grid.rows; ++row)
     if (row_text(grid, row).find(utf8) != std::string::npos) return true;
   return false;
 }
 
+// The viewer with these steps.
 WindowsScenario viewer(std::vector<std::string> steps) {
   WindowsScenario scenario;
   scenario.program = "tiempora.exe";
@@ -56,6 +60,7 @@ WindowsScenario viewer(std::vector<std::string> steps) {
   return scenario;
 }
 
+// The pager with these arguments and steps.
 WindowsScenario pager(std::vector<std::string> args, std::vector<std::string> steps) {
   WindowsScenario scenario;
   scenario.program = "pager.exe";
@@ -65,7 +70,9 @@ WindowsScenario pager(std::vector<std::string> args, std::vector<std::string> st
 }
 
 // "día 日本.txt"
-const std::string NOT_ASCII_NAME = "d\xc3\xad" "a \xe6\x97\xa5\xe6\x9c\xac.txt";
+const std::string NOT_ASCII_NAME =
+    "d\xc3\xad"
+    "a \xe6\x97\xa5\xe6\x9c\xac.txt";
 
 // Both introduction screens, the menu, and every form screen with the menu
 // again after it (lower-case letters for half of them), then Escape from a
@@ -77,8 +84,8 @@ TEST(WindowsConsole, ViewerShowsEveryScreenOfItsPath) {
   ScreenGrid shown = menu_screen();
   for (size_t i = 0; i < form_keys().size(); ++i) {
     char key = form_keys()[i];
-    steps.insert(steps.end(), {text_step(std::string(1, i % 2 ? static_cast<char>(key - 'A' + 'a') : key)), SCREEN,
-                               ENTER, SCREEN});
+    steps.insert(steps.end(),
+                 {text_step(std::string(1, i % 2 ? static_cast<char>(key - 'A' + 'a') : key)), SCREEN, ENTER, SCREEN});
     ScreenGrid form = form_screen(key, record_texts(data, record_of_key(key)), shown);
     shown = menu_over(form);
     expected.insert(expected.end(), {form, shown});
@@ -97,9 +104,9 @@ TEST(WindowsConsole, ViewerTakesKeysWithoutACharacterCodeByTheirScanCode) {
     int virtual_key, modifiers;
     char opens;  // 0: none
   } cases[] = {
-      {VK_UP, 0, 'H'},    {VK_DOWN, 0, 'P'},   {VK_LEFT, 0, 'K'},   {VK_RIGHT, 0, 'M'}, {VK_HOME, 0, 'G'},
-      {VK_END, 0, 'O'},   {VK_PRIOR, 0, 'I'},  {VK_NEXT, 0, 'Q'},   {VK_F7, 0, 'A'},    {VK_F7 + 1, 0, 'B'},
-      {VK_F7 + 2, 0, 'C'}, {VK_F7 + 3, 0, 'D'}, {VK_F1, 0, 0},      {VK_F12, 0, 0},     {'Q', LEFT_ALT, 0},
+      {VK_UP, 0, 'H'},     {VK_DOWN, 0, 'P'},   {VK_LEFT, 0, 'K'}, {VK_RIGHT, 0, 'M'}, {VK_HOME, 0, 'G'},
+      {VK_END, 0, 'O'},    {VK_PRIOR, 0, 'I'},  {VK_NEXT, 0, 'Q'}, {VK_F7, 0, 'A'},    {VK_F7 + 1, 0, 'B'},
+      {VK_F7 + 2, 0, 'C'}, {VK_F7 + 3, 0, 'D'}, {VK_F1, 0, 0},     {VK_F12, 0, 0},     {'Q', LEFT_ALT, 0},
   };
   const std::string data = shipped_data();
   std::vector<std::string> steps = {ENTER, ENTER};
@@ -186,7 +193,9 @@ TEST(WindowsConsole, AResizedConsoleGetsTheScreenAgainInItsWindow) {
 // byte 26 ends the text. The file's name is not ASCII, which the wide
 // command line and file calls keep.
 TEST(WindowsConsole, PagerReadsDosTextByANameThatIsNotAscii) {
-  const std::string text = "first line\r\nsecond\rline\r\n\tthird\r\nlast\x1a" "after the end\r\n";
+  const std::string text =
+      "first line\r\nsecond\rline\r\n\tthird\r\nlast\x1a"
+      "after the end\r\n";
   const std::string& name = NOT_ASCII_NAME;
   WindowsScenario scenario = pager({name}, {SCREEN, SPACE});
   scenario.files = {{name, text}};
@@ -252,7 +261,8 @@ TEST(WindowsConsole, WithoutTheMenuProgramTheViewerSaysWhyAndEnds) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.console_left, run.console_found);
   ASSERT_EQ(run.screens.size(), 1u);
-  EXPECT_TRUE(shows_text(run.screens[0], "tiempora: can't start the menu program ardel.exe")) << grid_text(run.screens[0]);
+  EXPECT_TRUE(shows_text(run.screens[0], "tiempora: can't start the menu program ardel.exe"))
+      << grid_text(run.screens[0]);
   EXPECT_TRUE(shows_text(run.screens[0], "SELECT VERB TENSES")) << grid_text(run.screens[0]);
 }
 

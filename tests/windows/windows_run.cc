@@ -14,12 +14,14 @@ namespace fs = std::filesystem;
 // The package's files every run's folder gets.
 constexpr const char* PACKAGE_FILES[] = {"tiempora.exe", "pager.exe", "tiempora.dta", "sample.txt"};
 
+// The text as one word of a shell command.
 std::string shell_quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
 
+// Reads the harness's output file into the run.
 void parse_output(const std::string& text, WindowsRun& run) {
   std::istringstream lines(text);
   std::string word;
@@ -75,10 +77,9 @@ WindowsRun run_in_windows_console(const WindowsScenario& scenario) {
   for (const std::string& step : scenario.steps) steps += step + "\n";
   run.folder->write("harness.steps", steps);
 
-  std::string wine_command = "wine " + shell_quoted(WINDOWS_HARNESS) + " harness.steps harness.out " +
-                             std::to_string(scenario.rows) +
-                             (scenario.buffer_rows ? ":" + std::to_string(scenario.buffer_rows) : "") + " " +
-                             shell_quoted(scenario.program);
+  std::string wine_command =
+      "wine " + shell_quoted(WINDOWS_HARNESS) + " harness.steps harness.out " + std::to_string(scenario.rows) +
+      (scenario.buffer_rows ? ":" + std::to_string(scenario.buffer_rows) : "") + " " + shell_quoted(scenario.program);
   for (const std::string& arg : scenario.args) wine_command += " " + shell_quoted(arg);
   // script gives wine's console the pseudo-terminal it needs for a screen buffer.
   std::string command = shell_quoted(WINE_ENV) + " " + shell_quoted(WINE_PREFIX) + " env";

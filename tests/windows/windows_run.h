@@ -25,11 +25,11 @@ struct WindowsScenario {
   std::string program;  // tiempora.exe or pager.exe, from the package
   std::vector<std::string> args;
   std::vector<std::string> steps;
-  int rows = 25;         // the console window's
-  int buffer_rows = 0;   // more: the window is the end of a screen buffer this tall
-  bool with_menu_program = true;  // the stand-in ardel.exe (fake_ardel_windows.cc)
+  int rows = 25;                                           // the console window's
+  int buffer_rows = 0;                                     // more: the window is the end of a screen buffer this tall
+  bool with_menu_program = true;                           // the stand-in ardel.exe (fake_ardel_windows.cc)
   std::vector<std::pair<std::string, std::string>> files;  // name (UTF-8), contents
-  std::vector<std::string> env;  // NAME=value, for the program's environment
+  std::vector<std::string> env;                            // NAME=value, for the program's environment
 };
 
 struct WindowsRun {
