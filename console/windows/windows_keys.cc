@@ -31,9 +31,9 @@ int named_scan(uint16_t virtual_key) {
 }
 
 // The letter or digit of a virtual key (they are their upper-case ASCII codes).
-char key_letter(uint16_t virtual_key) {
-  if (virtual_key >= 'A' && virtual_key <= 'Z') return static_cast<char>(virtual_key - 'A' + 'a');
-  if (virtual_key >= '0' && virtual_key <= '9') return static_cast<char>(virtual_key);
+uint8_t key_letter(uint16_t virtual_key) {
+  if (virtual_key >= 'A' && virtual_key <= 'Z') return static_cast<uint8_t>(virtual_key - 'A' + 'a');
+  if (virtual_key >= '0' && virtual_key <= '9') return static_cast<uint8_t>(virtual_key);
   return 0;
 }
 }  // namespace
@@ -46,7 +46,7 @@ Key windows_key(const WindowsKeyEvent& event) {
   bool alt = event.modifiers & ANY_ALT, ctrl = event.modifiers & ANY_CTRL;
   // Alt with a letter or digit; Ctrl with Alt is AltGr, which types characters.
   if (alt && !ctrl)
-    if (char letter = key_letter(event.virtual_key)) return extended(alt_key_scan(letter));
+    if (uint8_t letter = key_letter(event.virtual_key)) return extended(alt_key_scan(letter));
   if (event.virtual_key == WINDOWS_VK_TAB && (event.modifiers & WINDOWS_SHIFT)) return extended(SCAN_SHIFT_TAB);
   if (event.virtual_key == WINDOWS_VK_C && ctrl && !alt) return Key{KEY_CODE_CTRL_C, 0};
   if (event.character == 0) return no_key();
