@@ -150,7 +150,7 @@ void run_chain(Request request) {
   while (take_request(read_end, request)) {
     long next = start_and_wait(request);
     if (next < 0) {
-      std::fprintf(stderr, "can't start %ls: %s\n", request.program.c_str(), std::strerror(errno));
+      write_utf8(stderr, "can't start " + utf8_from_wide(request.program) + ": " + std::strerror(errno) + "\n");
       break;
     }
     status = next;
