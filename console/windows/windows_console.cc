@@ -38,6 +38,9 @@ struct Shown {
   int rows = 0, cursor_x = 0, cursor_y = 0;
 } shown;
 bool taken = false;
+// Whether the window's part outside the screen (right of column 80, below its
+// last row) has been blanked since the console was taken or resized.
+bool outside_blanked = false;
 int repeats_left = 0;  // a held key's further presses
 Key repeated_key = {};
 
@@ -83,6 +86,7 @@ void take_console() {
   SetConsoleMode(output, found_output_mode | ENABLE_PROCESSED_OUTPUT);
   SetConsoleCtrlHandler(on_console_event, TRUE);
   taken = true;
+  outside_blanked = false;
 }
 
 // The console as the program found it: modes, cursor and colours.
@@ -94,6 +98,21 @@ void give_console_back() {
   SetConsoleMode(output, found_output_mode);
   SetConsoleCursorInfo(output, &found_cursor);
   SetConsoleTextAttribute(output, found_attributes);
+}
+
+// Blanks, in the console's own colours, the window's cells the screen does
+// not cover: what the shell left there would otherwise stay beside it.
+void blank_outside(int screen_rows) {
+  DWORD done = 0;
+  for (int row = 0; row < window_rows(); ++row) {
+    int from = row < screen_rows ? SCREEN_COLS : 0;
+    int width = window.Right - window.Left + 1 - from;
+    if (width <= 0) continue;
+    COORD at = {static_cast<SHORT>(window.Left + from), static_cast<SHORT>(window.Top + row)};
+    FillConsoleOutputCharacterW(output, L' ', static_cast<DWORD>(width), at, &done);
+    FillConsoleOutputAttribute(output, found_attributes, static_cast<DWORD>(width), at, &done);
+  }
+  outside_blanked = true;
 }
 
 // Draws the cells into the visible window, as many rows as it holds.
@@ -110,6 +129,7 @@ void windows_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y)
                      static_cast<SHORT>(window.Top + shown_rows - 1)};
   COORD size = {SCREEN_COLS, static_cast<SHORT>(shown_rows)};
   WriteConsoleOutputW(output, frame.data(), size, COORD{0, 0}, &area);
+  if (!outside_blanked) blank_outside(shown_rows);
   bool on_screen = cursor_x >= 1 && cursor_x <= SCREEN_COLS && cursor_y >= 1 && cursor_y <= shown_rows;
   CONSOLE_CURSOR_INFO cursor = {found_cursor.dwSize ? found_cursor.dwSize : 25, on_screen};
   SetConsoleCursorInfo(output, &cursor);
@@ -132,8 +152,10 @@ Key windows_read_key() {
       give_console_back();
       ExitProcess(EXIT_CONSOLE_CLOSED);
     }
-    if (count == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown.cells)
+    if (count == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown.cells) {
+      outside_blanked = false;
       windows_present(shown.cells, shown.rows, shown.cursor_x, shown.cursor_y);
+    }
     if (count == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
     Key key = windows_key(WindowsKeyEvent{k.wVirtualKeyCode, k.wVirtualScanCode,

@@ -5,7 +5,9 @@
 //
 // The console's window is made 80 columns by ROWS (ROWS:BUFFER puts it at
 // the end of a screen buffer of BUFFER rows, as a console with scrollback
-// has it), the program is started in it (in the current folder), and each line of the file STEPS is done in turn:
+// has it; ROWS:BUFFER:COLUMNS makes it COLUMNS wide), filled with a shell's
+// leftover text ("x" in the console's colours), the program is started in it (in the current folder), and each line of
+// the file STEPS is done in turn:
 //   screen            once the window has been still for 150 ms, its cells
 //   key VK CHAR MODS  a key pressed and released (numbers, as the console's
 //                     key events carry them: virtual key, character, control
@@ -17,7 +19,8 @@
 //                     in both), as a user scrolling and resizing the console
 //                     does: the resize is the console's last event
 // OUT gets, for each screen, "screen ROWS" and ROWS lines of 80 cells
-// ("CCCC:AA", the character and attribute in hex), and at the end
+// ("CCCC:AA", the character and attribute in hex) and "outside N", the
+// number of the window's cells right of column 80 that are not blank, and at the end
 // "exit STATUS" once the program has ended (within 60 s) or "running".
 // "found MODE CURSOR" first and "left MODE CURSOR" last give the console's
 // input mode and whether its cursor shows, before the program and after it.
@@ -37,6 +40,7 @@ constexpr DWORD EXIT_MS = 60000;  // a hundred trips through the menu program ta
 
 HANDLE input, output;
 int rows = 25;
+int columns = 80;
 
 // The cells of the console's visible window, ROWS rows of 80.
 std::vector<CHAR_INFO> window_cells() {
@@ -73,6 +77,22 @@ std::vector<CHAR_INFO> still_cells() {
 }
 
 // Writes the still window as a "screen" record.
+// How many of the window's cells right of column 80 hold anything but a blank.
+int outside_marks() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  GetConsoleScreenBufferInfo(output, &info);
+  int marks = 0;
+  for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+    for (SHORT col = static_cast<SHORT>(info.srWindow.Left + 80); col <= info.srWindow.Right; ++col) {
+      wchar_t ch = L' ';
+      DWORD read = 0;
+      ReadConsoleOutputCharacterW(output, &ch, 1, COORD{col, row}, &read);
+      if (ch != L' ') ++marks;
+    }
+  }
+  return marks;
+}
+
 void write_screen(FILE* out) {
   std::vector<CHAR_INFO> cells = still_cells();
   std::fprintf(out, "screen %d\n", rows);
@@ -83,6 +103,7 @@ void write_screen(FILE* out) {
     }
     std::fputc('\n', out);
   }
+  std::fprintf(out, "outside %d\n", outside_marks());
   std::fflush(out);
 }
 
@@ -144,9 +165,10 @@ void run_steps(const wchar_t* steps_path, FILE* out) {
     } else if (step.rfind("window ", 0) == 0) {
       int top = 0, buffer_rows = rows;
       std::sscanf(step.c_str() + 7, "%d %d", &top, &buffer_rows);
-      SMALL_RECT window = {0, static_cast<SHORT>(top), 79, static_cast<SHORT>(top + rows - 1)};
+      SMALL_RECT window = {0, static_cast<SHORT>(top), static_cast<SHORT>(columns - 1),
+                           static_cast<SHORT>(top + rows - 1)};
       SetConsoleWindowInfo(output, TRUE, &window);
-      SetConsoleScreenBufferSize(output, COORD{80, static_cast<SHORT>(buffer_rows)});
+      SetConsoleScreenBufferSize(output, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(buffer_rows)});
       still_cells();
     } else if (step.rfind("key ", 0) == 0) {
       unsigned long vk = 0, ch = 0, mods = 0;
@@ -176,11 +198,16 @@ int wmain(int argc, wchar_t** argv) {
   rows = _wtoi(argv[3]);
   const wchar_t* buffer_part = std::wcschr(argv[3], L':');
   int buffer_rows = buffer_part ? _wtoi(buffer_part + 1) : rows;
+  const wchar_t* columns_part = buffer_part ? std::wcschr(buffer_part + 1, L':') : nullptr;
+  columns = columns_part ? _wtoi(columns_part + 1) : 80;
   SMALL_RECT small = {0, 0, 0, 0};
   SetConsoleWindowInfo(output, TRUE, &small);
-  SetConsoleScreenBufferSize(output, COORD{80, static_cast<SHORT>(buffer_rows)});
-  SMALL_RECT window = {0, static_cast<SHORT>(buffer_rows - rows), 79, static_cast<SHORT>(buffer_rows - 1)};
+  SetConsoleScreenBufferSize(output, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(buffer_rows)});
+  SMALL_RECT window = {0, static_cast<SHORT>(buffer_rows - rows), static_cast<SHORT>(columns - 1),
+                       static_cast<SHORT>(buffer_rows - 1)};
   SetConsoleWindowInfo(output, TRUE, &window);
+  DWORD filled = 0;
+  FillConsoleOutputCharacterW(output, L'x', static_cast<DWORD>(columns * buffer_rows), COORD{0, 0}, &filled);
   SetConsoleCursorPosition(output, COORD{0, window.Top});
   FlushConsoleInputBuffer(input);
   FILE* out = _wfopen(argv[2], L"wb");

@@ -179,6 +179,17 @@ TEST(WindowsConsole, PagerFillsTheVisibleWindowOfATallerBuffer) {
   EXPECT_EQ(menu_args(run), SECTION_ARGS);
 }
 
+// A window wider than the screen: what the shell left right of column 80 is
+// blanked, so the screen stands alone, as it does on a wider terminal.
+TEST(WindowsConsole, AWiderWindowShowsNothingButTheScreen) {
+  WindowsScenario scenario = viewer({SCREEN, ENTER, ESCAPE});
+  scenario.columns = 120;
+  scenario.rows = 30;
+  WindowsRun run = run_in_windows_console(scenario);
+  expect_screens(run, {with_rows(intro_1_screen(), 30, SCREEN_COLOURS)});
+  EXPECT_EQ(run.outside, std::vector<int>{0});
+}
+
 // A console resized, its window moved to another part of the buffer, gets
 // the screen again in the window, at once, before any key.
 TEST(WindowsConsole, AResizedConsoleGetsTheScreenAgainInItsWindow) {

@@ -37,6 +37,10 @@ void parse_output(const std::string& text, WindowsRun& run) {
         cell.attribute = static_cast<uint8_t>(std::strtoul(token.substr(5, 2).c_str(), nullptr, 16));
       }
       run.screens.push_back(grid);
+    } else if (word == "outside") {
+      int marks = 0;
+      lines >> marks;
+      run.outside.push_back(marks);
     } else if (word == "exit") {
       run.ended = true;
       lines >> run.status;
@@ -77,9 +81,11 @@ WindowsRun run_in_windows_console(const WindowsScenario& scenario) {
   for (const std::string& step : scenario.steps) steps += step + "\n";
   run.folder->write("harness.steps", steps);
 
-  std::string wine_command =
-      "wine " + shell_quoted(WINDOWS_HARNESS) + " harness.steps harness.out " + std::to_string(scenario.rows) +
-      (scenario.buffer_rows ? ":" + std::to_string(scenario.buffer_rows) : "") + " " + shell_quoted(scenario.program);
+  std::string window = std::to_string(scenario.rows) + ":" +
+                       std::to_string(scenario.buffer_rows ? scenario.buffer_rows : scenario.rows) + ":" +
+                       std::to_string(scenario.columns);
+  std::string wine_command = "wine " + shell_quoted(WINDOWS_HARNESS) + " harness.steps harness.out " + window + " " +
+                             shell_quoted(scenario.program);
   for (const std::string& arg : scenario.args) wine_command += " " + shell_quoted(arg);
   // script gives wine's console the pseudo-terminal it needs for a screen buffer.
   std::string command = shell_quoted(WINE_ENV) + " " + shell_quoted(WINE_PREFIX) + " env";

@@ -25,8 +25,12 @@ struct WindowsScenario {
   std::string program;  // tiempora.exe or pager.exe, from the package
   std::vector<std::string> args;
   std::vector<std::string> steps;
-  int rows = 25;                                           // the console window's
-  int buffer_rows = 0;                                     // more: the window is the end of a screen buffer this tall
+  // The console window's rows and columns (of which the screens read are
+  // the first 80), and, when more, the rows of the screen buffer whose end
+  // the window is.
+  int rows = 25;
+  int columns = 80;
+  int buffer_rows = 0;
   bool with_menu_program = true;                           // the stand-in ardel.exe (fake_ardel_windows.cc)
   std::vector<std::pair<std::string, std::string>> files;  // name (UTF-8), contents
   std::vector<std::string> env;                            // NAME=value, for the program's environment
@@ -34,7 +38,9 @@ struct WindowsScenario {
 
 struct WindowsRun {
   std::vector<ScreenGrid> screens;  // one for each SCREEN step
-  bool ended = false;               // within the harness's 60 s
+  // For each, the window's cells right of column 80 that are not blank.
+  std::vector<int> outside;
+  bool ended = false;  // within the harness's 60 s
   int status = -1;
   // The console's input mode and cursor ("MODE SHOWN") before the program
   // and after its end.
