@@ -179,15 +179,22 @@ TEST(WindowsConsole, PagerFillsTheVisibleWindowOfATallerBuffer) {
   EXPECT_EQ(menu_args(run), SECTION_ARGS);
 }
 
-// A window wider than the screen: what the shell left right of column 80 is
-// blanked, so the screen stands alone, as it does on a wider terminal.
-TEST(WindowsConsole, AWiderWindowShowsNothingButTheScreen) {
-  WindowsScenario scenario = viewer({SCREEN, ENTER, ESCAPE});
-  scenario.columns = 120;
-  scenario.rows = 30;
-  WindowsRun run = run_in_windows_console(scenario);
-  expect_screens(run, {with_rows(intro_1_screen(), 30, SCREEN_COLOURS)});
-  EXPECT_EQ(run.outside, std::vector<int>{0});
+// The screen has the window's rows (24 at the least), and what the shell
+// left right of column 80 in a wider window is blanked, so the screen stands
+// alone, as it does on a wider terminal.
+TEST(WindowsConsole, TheScreenTakesTheWindowsRowsAndNothingElseShows) {
+  struct Case {
+    int rows, columns;
+  } cases[] = {{24, 80}, {25, 80}, {30, 120}, {50, 132}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    WindowsScenario scenario = viewer({SCREEN, ENTER, ESCAPE});
+    scenario.columns = c.columns;
+    scenario.rows = c.rows;
+    WindowsRun run = run_in_windows_console(scenario);
+    expect_screens(run, {with_rows(intro_1_screen(), c.rows, SCREEN_COLOURS)});
+    EXPECT_EQ(run.outside, std::vector<int>{0});
+  }
 }
 
 // A console resized, its window moved to another part of the buffer, gets
