@@ -25,6 +25,12 @@ void describe_failed_hand_off(char* out, size_t size, const char* program, int e
 // with its screen intact, and the result is the errno value of the failure.
 int hand_off(MenuVector vector);
 
+// Makes the folder the running program's file is in the current directory,
+// where the package's other programs and their files are. False when it
+// cannot be found or entered; the current directory is kept then. (Defined
+// for Windows here, for the package's menu program.)
+bool enter_program_folder(const char* argv0);
+
 // A program's last hand-off: when it fails, the terminal is restored for
 // good and one line on standard error says why the menu program could not be
 // started; the caller then ends.

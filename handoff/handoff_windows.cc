@@ -212,6 +212,15 @@ int hand_off(MenuVector vector) {
   return replace_program(MENU_PROGRAM, args);
 }
 
+bool enter_program_folder(const char*) {
+  std::wstring file(32768, L'\0');
+  DWORD length = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
+  if (length == 0 || length >= file.size()) return false;
+  file.resize(length);
+  size_t slash = file.find_last_of(L"\\/");
+  return slash != std::wstring::npos && SetCurrentDirectoryW(file.substr(0, slash).c_str());
+}
+
 void hand_off_at_end(MenuVector vector, const char* program) {
   int error = hand_off(vector);
   console_end();
