@@ -251,6 +251,7 @@ TEST(WindowsConsole, HandOffsStartTheMenuProgramOfTheCurrentFolder) {
   } cases[] = {
       {"viewer, Escape on screen 2", viewer({ENTER, ESCAPE}), SECTION_ARGS},
       {"viewer, Escape at the first menu", viewer({ENTER, ENTER, ESCAPE}), SECTION_ARGS},
+      {"viewer, Escape without its character", viewer({ENTER, ENTER, ESCAPE_WITHOUT_CHARACTER}), SECTION_ARGS},
       {"viewer, Escape at a later menu", viewer({ENTER, ENTER, text_step("a"), ENTER, ESCAPE}), PLAIN_ARGS},
       {"pager, Escape", pager({"sample.txt"}, {ESCAPE}), SECTION_ARGS},
       {"pager, a missing file", pager({"missing.txt"}, {}), SECTION_ARGS},

@@ -15,6 +15,7 @@
 inline const std::string SCREEN = "screen";
 inline const std::string ENTER = "key 13 13 0";
 inline const std::string ESCAPE = "key 27 27 0";
+inline const std::string ESCAPE_WITHOUT_CHARACTER = "key 27 0 0";  // Escape as wine gives it
 inline const std::string SPACE = "key 32 32 0";
 inline const std::string CTRL_C_KEY = "key 67 3 8";  // Ctrl-C as Windows gives it with processed input off
 inline const std::string CTRL_C_EVENT = "break";     // Ctrl-C as wine gives it: the console's event
