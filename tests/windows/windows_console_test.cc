@@ -270,6 +270,28 @@ TEST(WindowsConsole, HandOffsStartTheMenuProgramOfTheCurrentFolder) {
   }
 }
 
+// Without a console the viewer says so and ends with status 1; the pager
+// cannot locate the screen, says so, and ends with status 1 too, without a
+// hand-off, as they do without a terminal.
+TEST(WindowsConsole, WithoutAConsoleTheProgramsSaySoAndEnd) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {"tiempora.exe", {}, "", "tiempora: needs a console: standard input and output must both be one"},
+      {"pager.exe", {"sample.txt"}, "Can't locate screen RAM.", "pager: needs a console"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    ConsolelessRun run = run_without_console(c.program, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_FALSE(run.handed_off);
+  }
+}
+
 // Without ardel.exe the program says why, in the console, and ends with
 // status 0, its screen left as it was.
 TEST(WindowsConsole, WithoutTheMenuProgramTheViewerSaysWhyAndEnds) {

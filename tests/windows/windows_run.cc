@@ -1,5 +1,7 @@
 #include "tests/windows/windows_run.h"
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,23 @@ std::string text_step(const std::string& utf8) { return "text " + utf8; }
 std::string WindowsRun::file(const std::string& name) const { return read_file(folder->path + "/" + name); }
 
 bool WindowsRun::has_file(const std::string& name) const { return fs::exists(folder->path + "/" + name); }
+
+ConsolelessRun run_without_console(const std::string& program, const std::vector<std::string>& args) {
+  ScratchFolder folder;
+  for (const char* name : PACKAGE_FILES)
+    fs::copy_file(std::string(WINDOWS_PACKAGE) + "/" + name, folder.path + "/" + name);
+  fs::copy_file(WINDOWS_FAKE_ARDEL, folder.path + "/ardel.exe");
+  std::string command = shell_quoted(WINE_ENV) + " " + shell_quoted(WINE_PREFIX) + " wine " + shell_quoted(program);
+  for (const std::string& arg : args) command += " " + shell_quoted(arg);
+  command += " </dev/null >out.txt 2>err.txt";
+  ConsolelessRun run;
+  int wait_status = std::system(command.c_str());
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  run.out = read_file(folder.path + "/out.txt");
+  run.err = read_file(folder.path + "/err.txt");
+  run.handed_off = fs::exists(folder.path + "/ardel.args");
+  return run;
+}
 
 std::string windows_path(const std::string& folder) {
   std::string path = "Z:" + folder;

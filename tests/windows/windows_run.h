@@ -54,5 +54,14 @@ struct WindowsRun {
 
 WindowsRun run_in_windows_console(const WindowsScenario& scenario);
 
+// What a program of the package did started with no console (standard
+// output and error to files, no pseudo-terminal): its status and output.
+struct ConsolelessRun {
+  int status = -1;
+  std::string out, err;
+  bool handed_off = false;  // the stand-in ardel.exe was started
+};
+ConsolelessRun run_without_console(const std::string& program, const std::vector<std::string>& args);
+
 // The folder as Windows names it under wine (Z:\...).
 std::string windows_path(const std::string& folder);
