@@ -12,12 +12,17 @@
 // running at once in this chain (this one, the ones above it, and the other
 // programs they started: tests running beside it are not counted); the N-th
 // start ends with status 7.
+//
+// Started with --enter-program-folder, it first goes to the folder above the
+// current one and then back to its own with enter_program_folder, as the
+// package's menu program does, before it records anything.
 #include <windows.h>
 
 #include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +103,10 @@ int make_trip(long trips) {
 int main() {
   int argc = 0;
   char** argv = utf8_arguments(&argc);
+  if (argc > 1 && std::strcmp(argv[1], "--enter-program-folder") == 0) {
+    SetCurrentDirectoryW(L"..");
+    if (!enter_program_folder(argv[0])) return 1;
+  }
   std::string lines;
   for (int i = 0; i < argc; ++i) lines += std::string(argv[i]) + "\n";
   wchar_t folder[MAX_PATH * 4];

@@ -270,6 +270,16 @@ TEST(WindowsConsole, HandOffsStartTheMenuProgramOfTheCurrentFolder) {
   }
 }
 
+// The menu program takes its own folder, wherever it was started from.
+TEST(WindowsConsole, AProgramEntersTheFolderItsFileIsIn) {
+  WindowsScenario scenario;
+  scenario.program = "ardel.exe";
+  scenario.args = {"--enter-program-folder"};
+  WindowsRun run = run_in_windows_console(scenario);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.file("ardel.folder"), windows_path(run.folder->path) + "\n");
+}
+
 // Without a console the viewer says so and ends with status 1; the pager
 // cannot locate the screen, says so, and ends with status 1 too, without a
 // hand-off, as they do without a terminal.
