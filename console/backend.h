@@ -19,6 +19,8 @@ struct Backend {
   void (*suspend)();
   void (*resume)();
   void (*end)();
+  // Ends as `end` does, with the screen cleared to the terminal's own colours.
+  void (*end_cleared)();
 };
 
 // Opens the terminal backend. Null when standard input or output is not a

@@ -20,7 +20,7 @@ Key headless_read_key() {
 void headless_bell() { ++bells; }
 void nothing() {}
 
-const Backend headless_backend = {headless_present, headless_read_key, headless_bell, nothing, nothing, nothing};
+const Backend headless_backend = {headless_present, headless_read_key, headless_bell, nothing, nothing, nothing, nothing};
 }  // namespace
 
 void headless_start(int rows) {

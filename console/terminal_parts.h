@@ -29,6 +29,9 @@ void tty_end();
 // The bytes tty_end sends, kept ready for a signal handler, which may
 // only write them. Async-signal-safe.
 const char* tty_end_bytes(size_t* length);
+// From now on tty_end clears the screen to the terminal's own colours and
+// puts the cursor at the top left, instead of leaving the last screen.
+void tty_clear_at_end();
 // Writes all of `bytes` to the terminal, waiting while it takes no more;
 // false when it is gone.
 bool tty_write_all(const char* bytes, size_t length);

@@ -101,7 +101,7 @@ Key web_read_key() {
 
 void nothing() {}
 
-const Backend web_backend = {web_present, web_read_key, page_bell, nothing, nothing, page_end};
+const Backend web_backend = {web_present, web_read_key, page_bell, nothing, nothing, page_end, page_end};
 }  // namespace
 
 // The page's key events, turned into PC keys. The page writes the event's

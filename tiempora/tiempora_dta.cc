@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/program_output.h"
 #include "tiempora/dta_tool.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return std::printf("tiempora-dta (tiempora) %s\n", TIEMPORA_VERSION) < 0;
+    return print_and_end("tiempora-dta", "tiempora-dta (tiempora) " TIEMPORA_VERSION "\n");
   std::setlocale(LC_CTYPE, "");  // messages quote input in the locale's character set
   return dta_tool(argc, argv, stdout, stderr);
 }
