@@ -23,14 +23,15 @@ struct Backend {
   void (*end_cleared)();
 };
 
-// Opens the terminal backend. Null when standard input or output is not a
-// terminal or the terminal cannot be used (terminal_backend_failure says
+// The platform's backend: each backend library (the terminal's, the
+// browser's, Windows') defines these, and a program links exactly one.
+// Null when there is no screen it can use (platform_backend_failure says
 // why); otherwise *rows is the console's text-row count.
-const Backend* terminal_backend_open(int* rows);
-const char* terminal_backend_failure();
-// Whether the terminal's Ctrl-C ends the program wherever it is (status 130)
-// instead of arriving as a key.
-void terminal_set_break(bool ends_program);
+const Backend* platform_backend_open(int* rows);
+const char* platform_backend_failure();
+// Whether Ctrl-C ends the program wherever it is (status 130) instead of
+// arriving as a key.
+void platform_set_break(bool ends_program);
 
 // Makes `backend` the console's backend with a blank screen of `rows` rows.
 void console_attach(const Backend* backend, int rows);

@@ -35,13 +35,13 @@ void console_attach(const Backend* b, int rows) {
 bool console_start() {
   if (backend) return true;
   int rows = MIN_TEXT_ROWS;
-  const Backend* terminal = terminal_backend_open(&rows);
+  const Backend* terminal = platform_backend_open(&rows);
   if (!terminal) return false;
   console_attach(terminal, rows);
   return true;
 }
 
-const char* console_start_failure() { return backend ? "" : terminal_backend_failure(); }
+const char* console_start_failure() { return backend ? "" : platform_backend_failure(); }
 
 void console_end() {
   if (!backend) return;
@@ -72,7 +72,7 @@ void console_resume() {
 
 void console_set_break_ends_program(bool on) {
   break_ends_program = on;
-  terminal_set_break(on);
+  platform_set_break(on);
 }
 
 void console_break() {

@@ -49,3 +49,9 @@ std::string headless_row(int row) {
 int headless_attribute(int column, int row) {
   return screen_cells()[(row - 1) * ROW_BYTES + (column - 1) * CELL_BYTES + 1];
 }
+
+// Tests have no platform screen: the console runs only once headless_start
+// attached the scripted one.
+const Backend* platform_backend_open(int*) { return nullptr; }
+const char* platform_backend_failure() { return "no screen: the tests' console is headless"; }
+void platform_set_break(bool) {}

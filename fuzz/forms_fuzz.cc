@@ -17,7 +17,7 @@
 #include "tests/model/menu_program.h"
 #include "tests/model/viewer_screens.h"
 #include "tests/support/scratch_folder.h"
-#include "tiempora/forms.h"
+#include "forms/forms.h"
 #include "tiempora/intro.h"
 #include "tiempora/form_screen.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/terminal/key_decoder.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

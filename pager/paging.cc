@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "handoff/handoff.h"
 #include "pager/dos_text.h"
-#include "pager/harmless_text.h"
+#include "text/harmless_text.h"
 #include "pager/screen_locator.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Loading tiempora.dta: what each kind of file puts on the form screens.
-#include "tiempora/forms.h"
+#include "forms/forms.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "handoff/handoff.h"
-#include "tiempora/forms.h"
+#include "forms/forms.h"
 #include "tiempora/form_screen.h"
 #include "panel/panel.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/psf_font.h"
+#include "console/web/psf_font.h"
 
 namespace {
 std::string read_all(const char* path) {
@@ -17,7 +17,7 @@ std::string read_all(const char* path) {
 
 std::string font_source(const Cp437Font& font, const char* from) {
   std::string out = "// Made by cp437-font from " + std::string(from) + ". Do not edit.\n";
-  out += "#include \"console/screen_font.h\"\n\nconst Cp437Font SCREEN_FONT = {{\n";
+  out += "#include \"console/web/screen_font.h\"\n\nconst Cp437Font SCREEN_FONT = {{\n";
   char row[8];
   for (const auto& glyph : font.rows) {
     out += "    {";

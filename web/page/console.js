@@ -1,4 +1,4 @@
-// The page's side of the browser console (console/web.cc) and of the
+// The page's side of the browser console (console/web/web.cc) and of the
 // hand-off (handoff/handoff_web.cc), built into each program's .js ahead of
 // the program. The page sets Module.package: fileFromAddress (the program's
 // one argument is the page's ?file=NAME, fetched before it starts) and

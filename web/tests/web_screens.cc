@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/psf_font.h"
+#include "console/web/psf_font.h"
 #include "handoff/handoff.h"
 #include "tests/model/pager_screens.h"
 #include "tiempora/test_support.h"

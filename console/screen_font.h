@@ -1,7 +1,0 @@
-// The glyphs the browser backend draws with, made at build time from a
-// console font (cp437-font).
-#pragma once
-
-#include "console/psf_font.h"
-
-extern const Cp437Font SCREEN_FONT;

@@ -1,0 +1,71 @@
+#include "console/terminal/terminal_caps.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(TerminalCaps, FormatsParametersAsTerminfoDoes) {
+  const std::string xterm_setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  struct Case {
+    std::string format;
+    int first, second;
+    std::string expected;
+  } cases[] = {
+      {"\x1b[%i%p1%d;%p2%dH", 4, 9, "\x1b[5;10H"},  // counted from 1
+      {"\x1b[%p1%dC", 12, 0, "\x1b[12C"},
+      {"\x1b[%p2%d;%p1%dR", 3, 7, "\x1b[7;3R"},
+      {"50%%", 0, 0, "50%"},
+      {xterm_setaf, 3, 0, "\x1b[33m"},  // conditionals and arithmetic: the library's
+      {xterm_setaf, 11, 0, "\x1b[93m"},
+      {"\x1b[%p1%dd$<5>", 2, 0, "\x1b[2d"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(format_capability(c.format, c.first, c.second), c.expected) << c.format;
+}
+
+TEST(TerminalCaps, PaddingMarksAreRemoved) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"\x1b[H$<5>", "\x1b[H"}, {"a$<2*/>b", "ab"}, {"$<1.5>\x07", "\x07"},
+      {"$5", "$5"},             {"$<x>", "$<x>"},   {"$<12", "$<12"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(strip_padding(c.text), c.expected) << c.text;
+}
+
+TEST(TerminalCaps, EachGlyphComesFromTheBestWayTheTerminalHas) {
+  GlyphSource latin1;
+  latin1.locale_bytes[130] = 0xE9;  // é
+  GlyphSource utf8;
+  utf8.utf8 = true;
+  GlyphSource narrow_utf8 = utf8;
+  narrow_utf8.fits = [](char32_t ch) { return ch != U'é'; };
+  struct Case {
+    const char* name;
+    GlyphSource source;
+    uint8_t code;
+    std::string bytes;
+    bool line_drawing, reversed;
+  } cases[] = {
+      {"UTF-8", utf8, 130, "\xc3\xa9", false, false},
+      {"UTF-8, too wide: stand-in", narrow_utf8, 130, "?", false, false},
+      {"the locale's byte", latin1, 130, "\xe9", false, false},
+      {"not in the locale's set", latin1, 164, "?", false, false},
+      {"a line from the set", latin1, 205, "q", true, false},
+      {"a symbol from the set", latin1, 241, "g", true, false},
+      {"the full block", latin1, 219, " ", false, true},
+      {"ASCII stays", latin1, 'e', "e", false, false},
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps;
+    caps.smacs = "\x1b(0";  // a line-drawing set
+    caps.rev = "\x1b[7m";   // and reverse video
+    complete_caps(caps, c.source, "qqgg");
+    const Glyph& glyph = caps.glyphs[c.code];
+    EXPECT_EQ(std::string(glyph.bytes, glyph.length), c.bytes) << c.name;
+    EXPECT_EQ(glyph.line_drawing, c.line_drawing) << c.name;
+    EXPECT_EQ(glyph.reversed, c.reversed) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "console/terminal/terminal_charset.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(LocaleGlyphBytes, TheLocalesSetGivesTheGlyphsItHasAsOnePrintableByte) {
+  struct Case {
+    const char* codeset;
+    uint8_t code;
+    uint8_t byte;  // 0: the set lacks it
+  } cases[] = {
+      {"ISO-8859-1", 130, 0xE9},   // é
+      {"ISO-8859-1", 160, 0xE1},   // á
+      {"ISO-8859-1", 164, 0xF1},   // ñ
+      {"ISO-8859-1", 165, 0xD1},   // Ñ
+      {"ISO-8859-1", 168, 0xBF},   // ¿
+      {"ISO-8859-1", 173, 0xA1},   // ¡
+      {"ISO-8859-1", 171, 0xBD},   // ½
+      {"ISO-8859-1", 255, 0xA0},   // no-break space
+      {"ISO-8859-1", 201, 0},      // ╔
+      {"ISO-8859-1", 219, 0},      // █
+      {"ISO-8859-1", 1, 0},        // ☺
+      {"ISO-8859-1", 'a', 0},      // ASCII needs no converting
+      {"ISO-8859-15", 130, 0xE9},  // é
+      {"ISO-8859-15", 171, 0},     // ½: its byte is œ there
+      {"KOI8-R", 205, 0xA0},       // ═
+      {"KOI8-R", 196, 0},          // ─ is 0x80 there, a control code elsewhere
+      {"ANSI_X3.4-1968", 130, 0},
+      {"EUC-JP", 130, 0},          // several bytes
+      {"no such set", 130, 0},
+  };
+  for (const Case& c : cases) {
+    uint8_t bytes[256];
+    locale_glyph_bytes(c.codeset, bytes);
+    EXPECT_EQ(bytes[c.code], c.byte) << c.codeset << " code " << int(c.code);
+  }
+}
+
+TEST(TerminalGlyphSource, UTF8LocaleAndSingleByteLocaleNeedNoQuestion) {
+  // Were the terminal asked, with no terminal here the answer would be none.
+  GlyphSource utf8 = terminal_glyph_source("UTF-8", nullptr, "\x1b[6n");
+  EXPECT_TRUE(utf8.utf8);
+  GlyphSource latin1 = terminal_glyph_source("ISO-8859-1", nullptr, "\x1b[6n");
+  EXPECT_FALSE(latin1.utf8);
+  EXPECT_EQ(latin1.locale_bytes[130], 0xE9);
+  GlyphSource none = terminal_glyph_source("ANSI_X3.4-1968", nullptr, "");
+  EXPECT_FALSE(none.utf8);
+  EXPECT_EQ(none.locale_bytes[130], 0);
+}
+}  // namespace

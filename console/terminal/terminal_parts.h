@@ -1,0 +1,57 @@
+// The parts of the terminal backend, shared between its files: the
+// terminal's screen (terminal_screen.cc), its keyboard (terminal_input.cc),
+// and the lifecycle with its modes and signals (terminal.cc). The tty_ names
+// are the terminal's side; "screen" alone is the console's cell memory.
+#pragma once
+
+#include <signal.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/backend.h"
+#include "console/terminal/terminal_caps.h"
+
+// The terminal's screen. Opening reads its description and gives the console's
+// row count.
+CapsLoad tty_open(bool utf8, int* rows);
+void tty_close();
+// The program draws on the terminal's own screen, as a PC program does, so
+// what it shows stays there when it hands off or ends. Taking the screen: the
+// whole screen is drawn with the next frame.
+void tty_enter();
+// Before the hand-off: the terminal's own colours, the screen and the cursor
+// left as they are.
+void tty_leave();
+// At the end: the screen left as it is, the terminal's own colours, and the
+// cursor on the line below it (the notice, if shown, is cleared instead).
+void tty_end();
+// The bytes tty_end sends, kept ready for a signal handler, which may
+// only write them. Async-signal-safe.
+const char* tty_end_bytes(size_t* length);
+// From now on tty_end clears the screen to the terminal's own colours and
+// puts the cursor at the top left, instead of leaving the last screen.
+void tty_clear_at_end();
+// Writes all of `bytes` to the terminal, waiting while it takes no more;
+// false when it is gone.
+bool tty_write_all(const char* bytes, size_t length);
+void tty_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y);
+void tty_bell();
+// Redraws the whole screen from the last frame at the terminal's current
+// size, or shows the size notice when the terminal is too small for it.
+void tty_redraw();
+// True while the size notice stands in place of the screen.
+bool tty_hidden();
+
+// Keyboard.
+void tty_input_reset();
+Key tty_read_key();
+
+// Signals: the set the key wait blocks outside its poll, whether a resize or
+// a continue is waiting to be acted on, and acting on it (a redraw). Signals
+// that end or stop the program act at once wherever it is.
+const sigset_t* handled_signals();
+bool signal_waiting();
+void act_on_signals();
+// The terminal has gone away: restores what can be restored and exits 129.
+[[noreturn]] void tty_lost();

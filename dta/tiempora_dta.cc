@@ -1,0 +1,14 @@
+// tiempora-dta: makes, dumps and checks the viewer's data file.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "dta/dta_tool.h"
+#include "text/program_output.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return print_and_end("tiempora-dta", "tiempora-dta (tiempora) " TIEMPORA_VERSION "\n");
+  std::setlocale(LC_CTYPE, "");  // messages quote input in the locale's character set
+  return dta_tool(argc, argv, stdout, stderr);
+}

@@ -1,0 +1,45 @@
+#include "text/harmless_text.h"
+
+#include <langinfo.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "console/utf8.h"
+
+namespace {
+void append_escaped(std::string& out, std::string_view bytes) {
+  for (char c : bytes) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
+    out += escape;
+  }
+}
+
+bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+}  // namespace
+
+bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+std::string harmless_text(std::string_view text) {
+  std::string out;
+  if (!locale_is_utf8()) {
+    for (char c : text)
+      if (std::isprint(static_cast<unsigned char>(c)))
+        out += c;
+      else
+        append_escaped(out, std::string_view(&c, 1));
+    return out;
+  }
+  for (size_t at = 0; at < text.size();) {
+    size_t start = at;
+    char32_t ch = next_utf8(text, at);
+    std::string_view bytes = text.substr(start, at - start);
+    if (ch == NOT_UTF8 || is_control(ch))
+      append_escaped(out, bytes);
+    else
+      out += bytes;
+  }
+  return out;
+}
