@@ -199,10 +199,10 @@ var webConsole = (function () {
       placeCursor();
     },
 
-    async replaceWithMenu(address) {
+    async replaceWith(page, address) {
       let found = false;
       try {
-        found = (await fetch('ardel.html', { method: 'HEAD', cache: 'no-store' })).ok;
+        found = plainName(page) && (await fetch(page, { method: 'HEAD', cache: 'no-store' })).ok;
       } catch (e) {}
       if (!found) return 0;
       screen.handOff = address;
