@@ -61,7 +61,7 @@ TEST_F(Package, LaysOutTheProgramsToolManualsAndCopyright) {
                               "usr/bin/tiempora", "usr/bin/tiempora-pager", "usr/bin/tiempora-dta"})
     EXPECT_TRUE(is_program(root / program)) << program;
   EXPECT_EQ(read_file(root / "usr/lib/tiempora/sample.txt"), read_file(BUILD_DIR "/bin/sample.txt"));
-  for (const char* page : {"tiempora.1.gz", "tiempora-pager.1.gz", "tiempora-dta.1.gz"})
+  for (const char* page : {"tiempora.1.gz", "tiempora-pager.1.gz", "tiempora-menu.1.gz", "tiempora-dta.1.gz"})
     EXPECT_TRUE(fs::is_regular_file(root / "usr/share/man/man1" / page)) << page;
   EXPECT_TRUE(fs::is_regular_file(root / "usr/share/doc/tiempora/copyright"));
   EXPECT_FALSE(fs::exists(root / "usr/bin/pager"));

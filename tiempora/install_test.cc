@@ -53,7 +53,7 @@ TEST_F(Installed, PackageFolderLaunchersToolFormsAndManuals) {
   for (const char* program : {"tiempora", "tiempora-pager", "tiempora-dta"})
     EXPECT_TRUE(is_program(prefix / "bin" / program)) << program;
   EXPECT_FALSE(fs::exists(prefix / "bin/pager"));
-  for (const char* page : {"tiempora.1", "tiempora-pager.1", "tiempora-dta.1"})
+  for (const char* page : {"tiempora.1", "tiempora-pager.1", "tiempora-menu.1", "tiempora-dta.1"})
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1" / page)) << page;
 }
 
