@@ -12,7 +12,8 @@
 #include "tests/harness/screen_assert.h"
 #include "tests/model/package_menu.h"
 #include "tests/model/pager_screens.h"
-#include "tiempora/test_support.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 

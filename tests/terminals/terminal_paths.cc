@@ -5,7 +5,8 @@
 
 #include "tests/model/package_menu.h"
 #include "tests/model/pager_screens.h"
-#include "tiempora/test_support.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 const std::string PAGER_FILE = "text.txt";
