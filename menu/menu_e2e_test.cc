@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/faults/fault_session.h"
 #include "tests/faults/terminal_state.h"
 #include "tests/harness/screen_assert.h"
 #include "tests/model/package_menu.h"
@@ -20,10 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 // The package folder, with a sample text of 30 numbered lines.
 SessionOptions package_session(int rows = 25) {
-  SessionOptions options;
-  options.program = "./ardel.exe";
-  options.copy_of = PROGRAM_DIR;
-  options.with_menu_program = false;
+  SessionOptions options = menu_session();
   options.rows = rows;
   options.files = {{"sample.txt", numbered_lines(1, 30)}};
   return options;
