@@ -127,6 +127,32 @@ TEST_F(Installed, PagerLauncherPagesTheFileNamedWhereItWasTyped) {
   }
 }
 
+// What the pager could not read is said on the shell's terminal, before any
+// screen or hand-off, its name shown harmless.
+TEST_F(Installed, PagerLauncherSaysWhatItCannotRead) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  for (const Case& c : {Case{{}, 2, "usage: tiempora-pager FILE\n"},
+                        Case{{"missing.txt"}, 1, "tiempora-pager: can't read missing.txt: no such file\n"},
+                        Case{{""}, 1, "tiempora-pager: can't read : is a directory\n"},
+                        Case{{"sub"}, 1, "tiempora-pager: can't read sub: is a directory\n"},
+                        Case{{"\x1b]0;x\x07\xc3\xb1.txt"}, 1, "tiempora-pager: can't read ?]0;x???.txt: no such file\n"}}) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    SessionOptions options;
+    options.program = (prefix / "bin/tiempora-pager").string();
+    options.args = c.args;
+    options.files = {{"sub/keep", ""}};
+    PlainRun run = run_without_terminal(options);
+    EXPECT_TRUE(exited_with(run.status, c.status));
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.menu_args.empty());
+  }
+}
+
 // The launchers pass their arguments on: --help and --version print with no
 // terminal at all.
 TEST_F(Installed, LaunchersAnswerHelpAndVersionWithoutATerminal) {
