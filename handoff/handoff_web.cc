@@ -5,9 +5,9 @@
 // entry in the history, as a replaced program leaves nothing to return to.
 #include <emscripten.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -16,10 +16,8 @@
 
 // Gives 0 when the page is not there; otherwise navigates and never
 // resolves, so that nothing of the program runs after it.
-EM_ASYNC_JS(int, page_replace_with, (const char* page, const char* address), {
-  return await webConsole.replaceWith(UTF8ToString(page), UTF8ToString(address));
-});
-
+EM_ASYNC_JS(int, page_replace_with, (const char* page, const char* address),
+            { return await webConsole.replaceWith(UTF8ToString(page), UTF8ToString(address)); });
 
 namespace {
 constexpr uint8_t MESSAGE_COLOURS = 0x07;  // light grey on black

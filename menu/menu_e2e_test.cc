@@ -90,8 +90,22 @@ TEST(Menu, QKeysAndEscapeQuitOnEitherHeight) {
 TEST(Menu, EveryOtherKeyRingsTheBell) {
   ScopedSession s(package_session());
   ASSERT_TRUE(screen_shown(s, package_menu_screen()));
-  const std::string keys[] = {"3", "0", "a", "x", " ", "\r", "\t", "\x7f", "\x1bn", "\x1b" "1", "\x1a",
-                              key_bytes("kcuu1"), key_bytes("kf1"), key_bytes("kf10"), key_bytes("kdch1")};
+  const std::string keys[] = {"3",
+                              "0",
+                              "a",
+                              "x",
+                              " ",
+                              "\r",
+                              "\t",
+                              "\x7f",
+                              "\x1bn",
+                              "\x1b"
+                              "1",
+                              "\x1a",
+                              key_bytes("kcuu1"),
+                              key_bytes("kf1"),
+                              key_bytes("kf10"),
+                              key_bytes("kdch1")};
   int bells = 0;
   for (const std::string& key : keys) {
     SCOPED_TRACE(testing::PrintToString(key));
@@ -115,14 +129,8 @@ TEST(Menu, CtrlCEndsItWith130) {
 // Whatever it is started with, the menu is the same and its choices work.
 TEST(Menu, AnyArgumentVectorIsHarmless) {
   const std::vector<std::vector<std::string>> vectors = {
-      {},
-      {"ardel.exe"},
-      {"ardel.exe", "two"},
-      {"two", "three", "four", "five", "six"},
-      {"%s%s%s%n"},
-      {"\x1b[31m\x07", ""},
-      {std::string(100000, 'x')},
-      {"--Help", "--version"},
+      {},           {"ardel.exe"},        {"ardel.exe", "two"},       {"two", "three", "four", "five", "six"},
+      {"%s%s%s%n"}, {"\x1b[31m\x07", ""}, {std::string(100000, 'x')}, {"--Help", "--version"},
   };
   for (const auto& args : vectors) {
     SCOPED_TRACE(testing::PrintToString(args).substr(0, 80));
@@ -160,8 +168,8 @@ TEST(Menu, AProgramThatCannotStartIsSaid) {
     bool remove;  // otherwise it is there but not executable
     const char* reason;
   };
-  for (const Case& c : {Case{"tiempora", "1", true, "No such file or directory"},
-                        Case{"pager", "2", false, "Permission denied"}}) {
+  for (const Case& c :
+       {Case{"tiempora", "1", true, "No such file or directory"}, Case{"pager", "2", false, "Permission denied"}}) {
     SCOPED_TRACE(c.program);
     ScopedSession s(package_session());
     fs::path program = fs::path(session_dir(s)) / c.program;
