@@ -11,7 +11,7 @@
 #include "tests/faults/fault_session.h"
 #include "tests/faults/terminal_state.h"
 #include "tests/harness/screen_assert.h"
-#include "tests/model/package_menu.h"
+#include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
 #include "tests/model/viewer_screens.h"
 #include "tests/support/files.h"

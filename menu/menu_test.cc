@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "tests/model/package_menu.h"
+#include "tests/model/menu_program.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/harness/screen_assert.h"
-#include "tests/model/package_menu.h"
+#include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
 #include "tiempora/test_support.h"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "tests/model/package_menu.h"
+#include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
 #include "tests/model/viewer_screens.h"
 #include "tests/support/files.h"

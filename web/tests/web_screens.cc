@@ -14,7 +14,7 @@
 #include "console/cp437.h"
 #include "console/web/psf_font.h"
 #include "handoff/handoff.h"
-#include "tests/model/package_menu.h"
+#include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
 #include "tiempora/test_support.h"
 
