@@ -139,7 +139,8 @@ TEST_F(Installed, PagerLauncherSaysWhatItCannotRead) {
                         Case{{"missing.txt"}, 1, "tiempora-pager: can't read missing.txt: no such file\n"},
                         Case{{""}, 1, "tiempora-pager: can't read : is a directory\n"},
                         Case{{"sub"}, 1, "tiempora-pager: can't read sub: is a directory\n"},
-                        Case{{"\x1b]0;x\x07\xc3\xb1.txt"}, 1, "tiempora-pager: can't read ?]0;x???.txt: no such file\n"}}) {
+                        Case{{"\x1b]0;x\x07\xc3\xb1.txt"}, 1, "tiempora-pager: can't read ?]0;x???.txt: no such file\n"},
+                        Case{{"a\\033[31m\\cb%s"}, 1, "tiempora-pager: can't read a\\033[31m\\cb%s: no such file\n"}}) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     SessionOptions options;
     options.program = (prefix / "bin/tiempora-pager").string();

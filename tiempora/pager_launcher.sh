@@ -7,7 +7,8 @@
 # hand off to the menu, whose screen would cover the message.
 here=$(dirname "$(readlink -f "$0")")
 
-# A name as it may be shown: bytes outside printable ASCII as "?".
+# A name as it may be shown: bytes outside printable ASCII as "?". Only
+# printf's %s ever writes it: an echo would read its backslashes.
 shown() { printf '%s' "$1" | LC_ALL=C tr -c '[:print:]' '?'; }
 
 if [ "$#" -eq 0 ]; then
@@ -30,7 +31,7 @@ case $1 in
       reason="permission denied"
     fi
     if [ -n "$reason" ]; then
-      echo "tiempora-pager: can't read $(shown "$1"): $reason" >&2
+      printf "tiempora-pager: can't read %s: %s\n" "$(shown "$1")" "$reason" >&2
       exit 1
     fi
     shift
