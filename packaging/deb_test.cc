@@ -126,20 +126,26 @@ TEST_F(UnpackedPackage, TiemporaFromAnyFolderReachesTheMenuAndBack) {
   EXPECT_EQ(output_bytes(s).find("can't start"), std::string::npos);
 }
 
+// A file named relative to where the command is typed, and one by an
+// absolute path elsewhere: every page, then the menu.
 TEST_F(UnpackedPackage, TiemporaPagerPagesAFileAndEndsInTheMenu) {
-  SessionOptions options;
-  options.program = (root / "usr/bin/tiempora-pager").string();
-  options.args = {"notes.txt"};
-  options.files = {{"notes.txt", numbered_lines(1, 30)}};
-  options.with_menu_program = false;
-  ScopedSession s(options);
-  ASSERT_TRUE(screen_shown(s, pager_screen(25, numbered_page(1, 24, MORE_PROMPT))));
-  type_bytes(s, " ");
-  ASSERT_TRUE(screen_shown(s, pager_screen(25, numbered_page(25, 30, END_PROMPT))));
-  type_bytes(s, " ");
-  ASSERT_TRUE(screen_shown(s, package_menu_screen()));
-  type_bytes(s, "\x1b");
-  EXPECT_TRUE(exited_with(await_exit(s), 0));
+  for (const char* name : {"notes.txt", "/etc/os-release"}) {
+    SCOPED_TRACE(name);
+    SessionOptions options;
+    options.program = (root / "usr/bin/tiempora-pager").string();
+    options.args = {name};
+    options.files = {{"notes.txt", numbered_lines(1, 30)}};
+    options.with_menu_program = false;
+    ScopedSession s(options);
+    std::string text = read_file(name[0] == '/' ? std::string(name) : session_dir(s) + "/" + name);
+    for (const ScreenGrid& page : pager_pages(text, 25)) {
+      ASSERT_TRUE(screen_shown(s, page));
+      type_bytes(s, " ");
+    }
+    ASSERT_TRUE(screen_shown(s, package_menu_screen()));
+    type_bytes(s, "\x1b");
+    EXPECT_TRUE(exited_with(await_exit(s), 0));
+  }
 }
 
 TEST_F(UnpackedPackage, HelpWithoutATerminal) {
