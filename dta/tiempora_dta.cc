@@ -11,6 +11,7 @@
 #endif
 
 #include "dta/dta_tool.h"
+#include "text/program_output.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   SetConsoleOutputCP(CP_UTF8);   // messages are UTF-8
 #endif
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return std::printf("tiempora-dta (tiempora) %s\n", TIEMPORA_VERSION) < 0;
+    return print_and_end("tiempora-dta", "tiempora-dta (tiempora) " TIEMPORA_VERSION "\n");
   std::setlocale(LC_CTYPE, "");  // messages quote input in the locale's character set
 #ifndef _WIN32
   // A write past a file-size limit (ulimit -f) then fails with EFBIG, which

@@ -189,8 +189,23 @@ void windows_end() {
   SetConsoleCursorPosition(output, COORD{0, row});
 }
 
-const Backend windows_backend = {windows_present, windows_read_key, windows_bell,
-                                 windows_suspend, windows_resume,   windows_end};
+// Ends with the window blank in the console's own colours and the cursor at
+// its top left, as a shell's clear leaves it.
+void windows_end_cleared() {
+  give_console_back();
+  read_window();
+  DWORD done = 0;
+  int width = window.Right - window.Left + 1;
+  for (int row = 0; row < window_rows(); ++row) {
+    COORD at = {window.Left, static_cast<SHORT>(window.Top + row)};
+    FillConsoleOutputCharacterW(output, L' ', static_cast<DWORD>(width), at, &done);
+    FillConsoleOutputAttribute(output, found_attributes, static_cast<DWORD>(width), at, &done);
+  }
+  SetConsoleCursorPosition(output, COORD{window.Left, window.Top});
+}
+
+const Backend windows_backend = {windows_present, windows_read_key, windows_bell,       windows_suspend,
+                                 windows_resume,  windows_end,      windows_end_cleared};
 
 // The window must hold 80 columns: a narrower one is widened, with its buffer.
 bool fit_width() {
