@@ -173,7 +173,10 @@ void ask_runner(HANDLE pipe, const Request& request) {
 // Starts the program in this one's place, as execv does: returns only when
 // that failed, with errno set.
 int windows_exec(const char* path, char* const args[]) {
-  Request request{current_folder() + L"\\" + wide_from_utf8(path), command_line_of(args), current_folder()};
+  // A name without an extension is a program's: "tiempora" is tiempora.exe.
+  std::wstring name = wide_from_utf8(path);
+  if (name.find(L'.', name.find_last_of(L"\\/") + 1) == std::wstring::npos) name += L".exe";
+  Request request{current_folder() + L"\\" + name, command_line_of(args), current_folder()};
   if (request.command_line.size() + request.program.size() + request.folder.size() > MAX_REQUEST_CHARS) {
     errno = ENAMETOOLONG;
     return -1;

@@ -97,6 +97,45 @@ TEST(WindowsConsole, ViewerShowsEveryScreenOfItsPath) {
   EXPECT_EQ(menu_args(run), PLAIN_ARGS);
 }
 
+// The package's menu program: both programs from it and back by every
+// ending, then q: the window cleared to the console's own colours (light
+// grey on black here) and status 0 at the shell, the whole chain ended.
+TEST(WindowsConsole, MenuStartsBothProgramsAndEveryEndingComesBack) {
+  const std::string data = shipped_data();
+  const ScreenGrid form_q = form_screen('Q', record_texts(data, record_of_key('Q')));
+  struct Step {
+    std::string key;
+    ScreenGrid screen;
+  } steps[] = {
+      {text_step("1"), intro_1_screen()},
+      {ENTER, intro_2_screen()},
+      {ESCAPE, package_menu_screen()},  // the section vector, from the second screen
+      {text_step("1"), intro_1_screen()},
+      {ENTER, intro_2_screen()},
+      {ENTER, menu_screen()},
+      {text_step("q"), form_q},
+      {ENTER, menu_over(form_q)},
+      {ESCAPE, package_menu_screen()},  // the plain vector, from a later menu
+      {text_step("2"), pager_pages(sample_text(), 25)[0]},
+      {ESCAPE, package_menu_screen()},  // Escape at the More prompt
+      {text_step("q"), blank_grid(25, dos_attribute(7, 0))},
+  };
+  WindowsScenario scenario;
+  scenario.program = "ardel.exe";
+  scenario.real_menu_program = true;
+  scenario.steps = {SCREEN};
+  std::vector<ScreenGrid> expected = {package_menu_screen()};
+  for (const Step& step : steps) {
+    scenario.steps.insert(scenario.steps.end(), {step.key, SCREEN});
+    expected.push_back(step.screen);
+  }
+  WindowsRun run = run_in_windows_console(scenario);
+  expect_screens(run, expected);
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console_left, run.console_found);
+}
+
 // A key without a character code is 0 and then its scan code: the 0 is an
 // invalid menu key, and a scan code that is a letter's code opens that form.
 TEST(WindowsConsole, ViewerTakesKeysWithoutACharacterCodeByTheirScanCode) {

@@ -94,7 +94,10 @@ WindowsRun run_in_windows_console(const WindowsScenario& scenario) {
   run.folder = std::make_unique<ScratchFolder>();
   const std::string& folder = run.folder->path;
   for (const char* name : PACKAGE_FILES) fs::copy_file(std::string(WINDOWS_PACKAGE) + "/" + name, folder + "/" + name);
-  if (scenario.with_menu_program) fs::copy_file(WINDOWS_FAKE_ARDEL, folder + "/ardel.exe");
+  if (scenario.real_menu_program)
+    fs::copy_file(std::string(WINDOWS_PACKAGE) + "/ardel.exe", folder + "/ardel.exe");
+  else if (scenario.with_menu_program)
+    fs::copy_file(WINDOWS_FAKE_ARDEL, folder + "/ardel.exe");
   for (const auto& [name, bytes] : scenario.files) run.folder->write(name, bytes);
   std::string steps;
   for (const std::string& step : scenario.steps) steps += step + "\n";

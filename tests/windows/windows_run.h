@@ -23,7 +23,7 @@ std::string key_step(int virtual_key, int character, int modifiers);
 std::string text_step(const std::string& utf8);
 
 struct WindowsScenario {
-  std::string program;  // tiempora.exe or pager.exe, from the package
+  std::string program;  // tiempora.exe, pager.exe or ardel.exe, from the package
   std::vector<std::string> args;
   std::vector<std::string> steps;
   // The console window's rows and columns (of which the screens read are
@@ -32,7 +32,9 @@ struct WindowsScenario {
   int rows = 25;
   int columns = 80;
   int buffer_rows = 0;
-  bool with_menu_program = true;                           // the stand-in ardel.exe (fake_ardel_windows.cc)
+  // ardel.exe: the stand-in (fake_ardel_windows.cc), none, or the package's own.
+  bool with_menu_program = true;
+  bool real_menu_program = false;
   std::vector<std::pair<std::string, std::string>> files;  // name (UTF-8), contents
   std::vector<std::string> env;                            // NAME=value, for the program's environment
 };
