@@ -14,7 +14,7 @@ set -eu
 what=$1
 package=$(cd "$2" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
-files="tiempora.exe pager.exe tiempora-dta.exe tiempora.dta sample.txt README.txt"
+files="ardel.exe tiempora.exe pager.exe tiempora-dta.exe tiempora.dta sample.txt README.txt"
 
 case "$what" in
 imports)
@@ -35,7 +35,7 @@ zip)
   trap 'rm -rf "$scratch"' EXIT
   (cd "$scratch" && cmake -E tar xf "$package/tiempora-windows.zip")
   listed=$(cd "$scratch/tiempora" && ls | sort | tr '\n' ' ')
-  wanted=$(cd "$package" && ls $files $(ls ardel.exe 2>/dev/null) | sort | tr '\n' ' ')
+  wanted=$(cd "$package" && ls $files | sort | tr '\n' ' ')
   [ "$listed" = "$wanted" ] || fail "the zip holds $listed, the folder $wanted"
   for f in $files; do cmp "$package/$f" "$scratch/tiempora/$f" || fail "$f differs in the zip"; done
   # README.txt has Windows line ends.
@@ -79,7 +79,7 @@ msi)
   for f in $files; do cmp "$package/$f" "$installed/$f" || fail "$f not installed as it is"; done
   link=$(find "$prefix/drive_c" -name Tiempora.lnk | head -n 1)
   [ -n "$link" ] || fail "no Start-menu entry"
-  grep -qa 'ardel.exe\|tiempora.exe' "$link" || fail "the Start-menu entry starts neither the menu nor the viewer"
+  grep -qa 'ardel.exe' "$link" || fail "the Start-menu entry does not start the menu"
   "$wine_env" "$prefix" wine msiexec /x "$package/tiempora.msi" /qn || fail "msiexec /x failed"
   [ ! -e "$installed" ] || fail "uninstalling left $installed"
   [ -z "$(find "$prefix/drive_c" -iname '*tiempora*' | head -n 1)" ] || fail "uninstalling left $(find "$prefix/drive_c" -iname '*tiempora*')"
