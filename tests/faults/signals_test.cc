@@ -259,6 +259,38 @@ INSTANTIATE_TEST_SUITE_P(Blocked, SignalWhileBlocked,
                          ::testing::Combine(::testing::ValuesIn(BLOCKED), ::testing::ValuesIn(BLOCKED_ENDINGS)),
                          blocked_name);
 
+// Under a locale that names no character set the viewer asks the terminal
+// whether it decodes UTF-8; when the terminal has stopped reading (its
+// output queue filled by another writer), the question's write blocks. An
+// ending signal acts there too, with the terminal given back its modes.
+SessionOptions viewer_asking_a_stuck_terminal() {
+  SessionOptions options = viewer_session(EMPTY_DATA);
+  options.lang = "C";
+  options.args = {"-c", "(exec tr '\\0' x < /dev/zero) & echo $! > writer.pid; sleep 0.3; exec \"$0\"", options.program};
+  options.program = "/bin/sh";
+  return options;
+}
+
+class SignalWhileProbing : public ::testing::TestWithParam<Signal> {};
+
+TEST_P(SignalWhileProbing, EndsAtOnceWithTheTerminalRestored) {
+  ScopedSession session(viewer_asking_a_stuck_terminal());
+  pid_t pid = -1;
+  ASSERT_TRUE(eventually([&] { return (pid = program_pid(session, "tiempora")) > 0; }));
+  ProgramTerminal terminal(pid);
+  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == SYS_write && terminal.cooked_flags() == 0; }))
+      << "in call " << blocked_call(pid) << ", terminal flags " << terminal.cooked_flags();
+  kill(pid, GetParam().number);
+  EXPECT_TRUE(ended_without_reading(pid)) << "still blocked in call " << blocked_call(pid);
+  end_writer(session);
+  EXPECT_TRUE(died_by(await_exit(session), GetParam().number));
+  EXPECT_TRUE(modes_restored(session));
+}
+
+std::string signal_name(const ::testing::TestParamInfo<Signal>& param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileProbing, ::testing::ValuesIn(ENDING_SIGNALS), signal_name);
+
 // A signal the program was started with ignored, as under nohup, stays
 // ignored: the viewer goes on and hands off as usual.
 TEST(SignalIgnoredAtStart, StaysIgnored) {
