@@ -167,14 +167,26 @@ TEST(PagerEndToEnd, FailedHandOffRestoresTheTerminalAndEnds) {
   EXPECT_NE(output_bytes(run).find("pager: can't start the menu program ardel.exe"), std::string::npos);
 }
 
+// Also where the terminal is not the session's controlling terminal (started
+// under setsid), which raises no signal for Ctrl-C.
 TEST(PagerEndToEnd, CtrlCEndsAtOnceWithTheTerminalRestored) {
-  for (const std::string& contents : {numbered_lines(1, 30), std::string("short\r\n")}) {
-    ScopedSession run(pager_options(contents));
-    settle(run);
-    type_bytes(run, "\x03");
-    EXPECT_TRUE(exited_with(await_exit(run), 130));
-    EXPECT_EQ(terminal_modes_difference(run), "");
-    EXPECT_EQ(menu_program_args(run), std::vector<std::string>{}) << "no hand-off";
+  for (bool own_session : {false, true}) {
+    for (const std::string& contents : {numbered_lines(1, 30), std::string("short\r\n")}) {
+      SCOPED_TRACE(own_session ? "under setsid" : "on its controlling terminal");
+      SessionOptions options = pager_options(contents);
+      if (own_session) {
+        options.args.insert(options.args.begin(), {"-w", options.program});
+        options.program = "/usr/bin/setsid";
+      }
+      ScopedSession run(options);
+      ASSERT_TRUE(await_screen_where(run, [](const ScreenGrid& shown) {
+        return grid_text(shown).find("... Press Any Key") != std::string::npos;
+      }));
+      type_bytes(run, "\x03");
+      EXPECT_TRUE(exited_with(await_exit(run), 130));
+      EXPECT_EQ(terminal_modes_difference(run), "");
+      EXPECT_EQ(menu_program_args(run), std::vector<std::string>{}) << "no hand-off";
+    }
   }
 }
 
