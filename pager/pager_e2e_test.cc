@@ -208,6 +208,9 @@ TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
       {"no argument, no menu", {}, false, {"usage: pager FILE", no_menu}, 2},
       {"control bytes in the path", {"a\x1b[2Jb\x07\xc2\x9b"}, true,
        {"Can't find file a\\x1B[2Jb\\x07\\xC2\\x9B", "pager: a\\x1B[2Jb\\x07\\xC2\\x9B: No such file or directory"}, 0},
+      // A right-to-left override would show the name's end first.
+      {"bidirectional controls in the path", {"notes\u202Etxt.exe\u2066"}, true,
+       {"Can't find file notes\\u202Etxt.exe\\u2066", "pager: notes\\u202Etxt.exe\\u2066: No such file or directory"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
