@@ -50,6 +50,7 @@ int prompt_for_key(const char* prompt) {
   return key;
 }
 
+// A new page: the screen cleared yellow on blue, the cursor at the top left.
 // Each page takes the console's row count as it is then: the window may have
 // been resized since the last one.
 void start_page() {
