@@ -261,15 +261,19 @@ INSTANTIATE_TEST_SUITE_P(Blocked, SignalWhileBlocked,
 
 // Under a locale that names no character set the viewer asks the terminal
 // whether it decodes UTF-8; when the terminal has stopped reading (its
-// output queue filled by another writer), the question's write blocks. An
-// ending signal acts there too, with the terminal given back its modes.
+// output queue filled by dd, which writes until the queue takes no more and
+// leaves standard output non-blocking), the question waits to be written.
+// An ending signal acts there too, with the terminal given back its modes.
 SessionOptions viewer_asking_a_stuck_terminal() {
   SessionOptions options = viewer_session(EMPTY_DATA);
   options.lang = "C";
-  options.args = {"-c", "(exec tr '\\0' x < /dev/zero) & echo $! > writer.pid; sleep 0.3; exec \"$0\"", options.program};
+  options.args = {"-c", "dd if=/dev/zero bs=1024 count=4096 oflag=nonblock 2>/dev/null; exec \"$0\"", options.program};
   options.program = "/bin/sh";
   return options;
 }
+
+// Blocked writing, or waiting until the terminal takes more.
+bool waits_to_write(long call) { return call == SYS_write || call == SYS_poll || call == SYS_ppoll; }
 
 class SignalWhileProbing : public ::testing::TestWithParam<Signal> {};
 
@@ -278,11 +282,10 @@ TEST_P(SignalWhileProbing, EndsAtOnceWithTheTerminalRestored) {
   pid_t pid = -1;
   ASSERT_TRUE(eventually([&] { return (pid = program_pid(session, "tiempora")) > 0; }));
   ProgramTerminal terminal(pid);
-  ASSERT_TRUE(eventually([&] { return blocked_call(pid) == SYS_write && terminal.cooked_flags() == 0; }))
+  ASSERT_TRUE(eventually([&] { return waits_to_write(blocked_call(pid)) && terminal.cooked_flags() == 0; }))
       << "in call " << blocked_call(pid) << ", terminal flags " << terminal.cooked_flags();
   kill(pid, GetParam().number);
   EXPECT_TRUE(ended_without_reading(pid)) << "still blocked in call " << blocked_call(pid);
-  end_writer(session);
   EXPECT_TRUE(died_by(await_exit(session), GetParam().number));
   EXPECT_TRUE(modes_restored(session));
 }
