@@ -14,6 +14,7 @@ struct Colour {
   int dos;
 };
 
+// The DOS colour of a terminal palette colour; the kind alone for any other.
 Colour dos_colour(const TerminalColour& colour) {
   if (colour.kind == TerminalColour::rgb) {
     for (int dos = 0; dos < 16; ++dos)
@@ -25,6 +26,7 @@ Colour dos_colour(const TerminalColour& colour) {
   return {TerminalColour::palette, DOS_FROM_ANSI[colour.index & 7] + (colour.index & 8)};
 }
 
+// The bits that mark a colour no DOS colour stands for.
 uint8_t unmapped_bits(TerminalColour::Kind kind, uint8_t if_default, uint8_t if_other) {
   return kind == TerminalColour::terminal_default ? if_default : kind == TerminalColour::other ? if_other : 0;
 }

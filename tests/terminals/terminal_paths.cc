@@ -18,6 +18,7 @@ struct PagerLine {
   std::string row;
 };
 
+// Line `number` of the paths' text file and the row the pager shows for it.
 PagerLine pager_line(int number) {
   char label[16];
   std::snprintf(label, sizeof label, "line %02d", number);  // 7 columns: the tabs below go to 9 and 25
@@ -33,6 +34,7 @@ PagerLine pager_line(int number) {
   }
 }
 
+// The pager's rows for lines first to last, then the More prompt.
 Rows pager_page(int first, int last) {
   Rows rows;
   for (int i = first; i <= last; ++i) rows.push_back(pager_line(i).row);
@@ -70,6 +72,25 @@ TerminalPath pager_path(int rows) {
                 {" ", pager_screen(rows, pager_page(page + 1, 2 * page))},
                 {"\x1b", pager_screen(rows, pager_page(page + 1, 2 * page))}};
   return path;
+}
+
+TerminalPath menu_path(int rows) {
+  auto sized = [rows](const ScreenGrid& grid) { return with_rows(grid, rows, SCREEN_COLOURS); };
+  TerminalPath path{"ardel.exe", {}, {}, {}};
+  path.options.program = ARDEL_PATH;
+  path.options.with_menu_program = false;
+  path.steps = {{"", sized(package_menu_screen())},
+                {"1", sized(intro_1_screen())},
+                {"\r\x1b", sized(package_menu_screen())},
+                {"2", pager_pages(read_file(SAMPLE_TEXT_PATH), rows)[0]},
+                {"\x1b", sized(package_menu_screen())},
+                {"q", cleared_terminal(rows)}};
+  return path;
+}
+
+TerminalPath terminal_path(const std::string& which, int rows) {
+  if (which == "viewer") return viewer_path(rows);
+  return which == "pager" ? pager_path(rows) : menu_path(rows);
 }
 
 std::vector<std::string> shell_lines(const std::string& command) {
