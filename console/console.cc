@@ -32,6 +32,8 @@ void console_attach(const Backend* b, int rows) {
   }
 }
 
+void console_window_rows(int) {}
+
 bool console_start() {
   if (backend) return true;
   int rows = MIN_TEXT_ROWS;

@@ -10,7 +10,7 @@
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { startBrowser, keyWaits } = require('./chromium.js');
+const { startBrowser, keyWaits, serviceWorkerReady } = require('./chromium.js');
 
 const COLUMNS = 80;
 // The VGA text mode's 16 colours, by DOS colour number.
@@ -98,6 +98,8 @@ async function runWalk(run, extra, walk) {
   if (!walk.menu_page) extra['/ardel.html'] = null;
   const page = await run.browser.newPage();
   await page.setViewport({ width: 640, height: walk.rows * 16 });
+  // Straight to the server, where the walk's files are, past the kept copies.
+  await page.setBypassServiceWorker(true);
   // The screen as the program hands off: read when the page asks for the menu page.
   let atHandOff = null;
   await page.setRequestInterception(true);
@@ -153,11 +155,19 @@ async function handedOff(page) {
 // is plain but missing: each is "Can't find file NAME", then the hand-off.
 async function runNames(run, requests) {
   const port = new URL(run.base).port;
+  // The service worker installed first, so that the only requests left are the page's.
+  const first = await run.browser.newPage();
+  await first.goto(run.base + 'index.html');
+  await serviceWorkerReady(first);
+  await first.close();
+  const ownFiles = ['/pager.html', '/pager.js', '/pager.wasm', '/ardel.html', '/favicon.ico', '/sw.js',
+                    '/manifest.webmanifest', '/icon-192.png'];
   const names = ['../sample.txt', '..', '.', '/etc/passwd', '/dev/null', 'sub/sample.txt', 'sub\\sample.txt', 'a..b',
                  `http://127.0.0.1:${port}/sample.txt`, `//127.0.0.1:${port}/sample.txt`, 'missing.txt', ''];
   for (const name of names) {
     stage = `at the name ${JSON.stringify(name)}`;
     const page = await run.browser.newPage();
+    await page.setBypassServiceWorker(true);
     const said = [];
     page.on('console', message => said.push(message.text()));
     requests.length = 0;
@@ -168,7 +178,7 @@ async function runNames(run, requests) {
     if (address.pathname !== '/ardel.html' || address.search !== '?args=ardel.exe,two')
       throw new Error(`${JSON.stringify(name)}: went to ${page.url()}`);
     if (!said.includes(`Can't find file ${name}`)) throw new Error(`${JSON.stringify(name)}: said ${JSON.stringify(said)}`);
-    const asked = requests.filter(path => !['/pager.html', '/pager.js', '/pager.wasm', '/ardel.html', '/favicon.ico'].includes(path));
+    const asked = requests.filter(path => !ownFiles.includes(path));
     const plain = name === 'missing.txt' ? ['/missing.txt'] : [];
     if (JSON.stringify(asked) !== JSON.stringify(plain)) throw new Error(`${JSON.stringify(name)}: asked for ${asked}`);
     await page.close();

@@ -40,4 +40,10 @@ function keyWaits(page, count, timeout = 10000) {
   return page.waitForFunction(n => window.consoleScreen && window.consoleScreen.keyWaits >= n, { timeout }, count);
 }
 
-module.exports = { startBrowser, keyWaits };
+// Resolves once the page's service worker has installed: it has kept the
+// package folder, and fetches nothing more of its own until the folder changes.
+function serviceWorkerReady(page) {
+  return page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+}
+
+module.exports = { startBrowser, keyWaits, serviceWorkerReady };
