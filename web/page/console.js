@@ -118,15 +118,21 @@ var webConsole = (function () {
     return Math.min(MAX_ROWS, Math.max(ROWS, rows || ROWS));
   }
 
+  // The scale the canvas is shown at, in device pixels a font pixel.
+  const placed = { scaleX: 0, scaleY: 0, ratio: 1 };
   function fit() {
     if (!screen.rows) return;
     const { ratio, width, height, scale } = room(screen.rows);
     const shownWidth = Math.max(1, Math.floor(SCREEN_WIDTH * scale));
     const shownHeight = Math.max(1, Math.floor(screen.rows * CELL_HEIGHT * scale));
+    placed.scaleX = shownWidth / SCREEN_WIDTH;
+    placed.scaleY = shownHeight / (screen.rows * CELL_HEIGHT);
+    placed.ratio = ratio;
     canvas.style.width = shownWidth / ratio + 'px';
     canvas.style.height = shownHeight / ratio + 'px';
     consoleBox.style.left = Math.floor((width - shownWidth) / 2) / ratio + 'px';
     consoleBox.style.top = Math.floor((height - shownHeight) / 2) / ratio + 'px';
+    placeCursor();
   }
   window.addEventListener('resize', fit);
 
@@ -153,13 +159,20 @@ var webConsole = (function () {
     return deliver(pcKey(key, modifiers));
   }
 
+  // The cursor: the two bottom pixel rows of its cell but one, on the device
+  // pixels the scaled canvas gives those font pixels.
+  const CURSOR_TOP = 14, CURSOR_BOTTOM = 16;
   function placeCursor(colour) {
     const shown = screen.cursorX >= 1 && screen.cursorX <= COLUMNS && screen.cursorY >= 1 && screen.cursorY <= screen.rows;
     cursor.style.display = shown && !screen.ended ? 'block' : 'none';
-    if (!shown) return;
-    cursor.style.left = ((screen.cursorX - 1) * 100) / COLUMNS + '%';
-    cursor.style.top = ((screen.cursorY - 1) * 100) / screen.rows + '%';
-    cursor.style.height = 100 / screen.rows / 8 + '%';
+    if (!shown || !placed.scaleX) return;
+    const across = font => Math.round(font * placed.scaleX) / placed.ratio;
+    const down = font => Math.round(font * placed.scaleY) / placed.ratio;
+    const x = (screen.cursorX - 1) * CELL_WIDTH, y = (screen.cursorY - 1) * CELL_HEIGHT;
+    cursor.style.left = across(x) + 'px';
+    cursor.style.width = across(x + CELL_WIDTH) - across(x) + 'px';
+    cursor.style.top = down(y + CURSOR_TOP) + 'px';
+    cursor.style.height = down(y + CURSOR_BOTTOM) - down(y + CURSOR_TOP) + 'px';
     if (colour !== undefined) cursor.style.background = '#' + colour.toString(16).padStart(6, '0');
   }
 

@@ -27,9 +27,16 @@ async function startBrowser(folder, extra = {}, viewport = { width: 640, height:
   });
   return {
     browser, base,
+    // Closes the server and every connection to it: nothing answers then.
+    stopServer() {
+      return new Promise(resolve => {
+        server.close(resolve);
+        server.closeAllConnections();
+      });
+    },
     async close() {
       await browser.close();
-      server.close();
+      if (server.listening) server.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };

@@ -1,4 +1,4 @@
-// web-screens TIEMPORA_DTA FONT_PSF: prints, as JSON, the walks the browser
+// web-screens TIEMPORA_DTA FONT_PSF SAMPLE_TEXT: prints, as JSON, the walks the browser
 // tests take through both programs' pages: the keys to press and each
 // screen that must follow, built by the same expected screens as the
 // terminal tests, with what the pixel checks need (code page 437 and the
@@ -18,7 +18,10 @@
 #include "tiempora/test_support.h"
 
 namespace {
-using Keys = std::vector<std::string>;  // as puppeteer names them: "Enter", "a", "Control+c"
+// As puppeteer names them ("Enter", "a", "Control+c"), or a tap: on the
+// screen's cell at a column and row ("tap:10,8"), or on the on-screen key
+// of that accessible name ("button:Escape").
+using Keys = std::vector<std::string>;
 
 constexpr uint8_t MESSAGE_COLOURS = dos_attribute(7, 0);
 
@@ -42,6 +45,8 @@ struct Walk {
   int bells = 0;
   bool menu_page = true;
   bool type_ahead = false;  // the first keys typed as soon as the page's script has run
+  bool touch = false;       // on a phone held sideways (844 x 390, device scale 3), by touch
+  bool offline = false;     // with the server stopped, after one visit
 };
 
 Walk make_walk(std::string name, std::string page) {
@@ -101,7 +106,8 @@ std::string walk_json(const Walk& w) {
   auto keys = [](const Keys& k) { return list(k, quoted); };
   return "{\"name\":" + quoted(w.name) + ",\"page\":" + quoted(w.page) + ",\"rows\":" + number(w.rows) +
          ",\"files\":" + files + ",\"menu_page\":" + (w.menu_page ? "true" : "false") +
-         ",\"type_ahead\":" + (w.type_ahead ? "true" : "false") + ",\"steps\":" +
+         ",\"type_ahead\":" + (w.type_ahead ? "true" : "false") + ",\"touch\":" + (w.touch ? "true" : "false") +
+         ",\"offline\":" + (w.offline ? "true" : "false") + ",\"steps\":" +
          list(w.steps,
               [&](const Step& s) {
                 return "{\"keys\":" + keys(s.keys) + ",\"pixels\":" + (s.pixels ? "true" : "false") +
@@ -262,6 +268,73 @@ std::vector<Walk> pager_walks() {
   return walks;
 }
 
+std::string tap(int column, int row) { return "tap:" + number(column) + "," + number(row); }
+
+// The whole viewer by taps alone, and the pager by taps and on-screen keys.
+std::vector<Walk> touch_walks(const std::string& data) {
+  auto form = [&](char key, const ScreenGrid& before) {
+    return form_screen(key, record_texts(data, record_of_key(key)), before);
+  };
+  CellPlace c = menu_letter_cell('C'), i = menu_letter_cell('I');
+  Walk viewer = make_walk("touch: the viewer by taps, a tense by its row, on-screen keys", "tiempora.html");
+  viewer.touch = true;
+  ScreenGrid form_c = form('C', menu_screen());
+  ScreenGrid form_i = form('I', menu_over(form_c));
+  ScreenGrid form_h = form('H', with_invalid_key_message(menu_over(form_i)));
+  viewer.steps = {
+      {{}, intro_1_screen()},
+      {{tap(40, 12)}, intro_2_screen()},
+      {{tap(70, 20)}, menu_screen()},
+      {{tap(c.column + 12, c.row)}, form_c},
+      {{tap(2, 2)}, menu_over(form_c)},
+      {{tap(i.column + 8, i.row + 1)}, form_i},  // the bracketed line below its name
+      {{"button:Enter"}, menu_over(form_i)},
+      {{"button:Up"}, form_h},  // a 0 and H's scan code, as from the keyboard
+      {{"button:Enter"}, menu_over(form_h)},
+  };
+  viewer.last_keys = {"button:Escape"};
+  viewer.hand_off = ARGS_PLAIN;
+  viewer.last_screen = left_from_a_later_menu(menu_over(form_h));
+  viewer.bells = 1;
+
+  Walk escape = make_walk("touch: the viewer's Escape line on screen 2 hands off", "tiempora.html");
+  escape.touch = true;
+  escape.steps = {{{tap(1, 25)}, intro_2_screen()}};
+  escape.last_keys = {tap(40, 18)};
+  escape.hand_off = ARGS_SECTION;
+  escape.last_screen = intro_2_screen();
+
+  Walk pager = make_walk("touch: the pager by a tap, an on-screen key and the on-screen Escape",
+                         "pager.html?file=text.txt");
+  pager.touch = true;
+  pager.files = {{"/text.txt", numbered_lines(1, 90)}};
+  pager.steps = {{{}, pager_screen(25, numbered_page(1, 24, MORE_PROMPT))},
+                 {{tap(40, 12)}, pager_screen(25, numbered_page(25, 48, MORE_PROMPT))},
+                 {{"button:F7"}, pager_screen(25, numbered_page(49, 72, MORE_PROMPT))}};
+  pager.last_keys = {"button:Escape"};
+  pager.hand_off = ARGS_SECTION;
+  pager.last_screen = pager.steps.back().screen;
+  return {viewer, escape, pager};
+}
+
+// After one visit, with the server gone: the A form from tiempora.dta and
+// the first page of the demo's sample text.
+std::vector<Walk> offline_walks(const std::string& data, const std::string& sample) {
+  Walk viewer = make_walk("offline: the viewer's A form", "tiempora.html");
+  viewer.offline = true;
+  viewer.steps = {{{"Enter", "Enter", "a"}, form_screen('A', record_texts(data, 0))}};
+  viewer.last_keys = {"Enter", "Escape"};
+  viewer.hand_off = ARGS_PLAIN;
+  viewer.last_screen = left_from_a_later_menu(menu_over(viewer.steps.back().screen));
+  Walk pager = make_walk("offline: the pager's first page of the sample text", "pager.html?file=sample.txt");
+  pager.offline = true;
+  pager.steps = {{{}, pager_pages(sample, 25).front()}};
+  pager.last_keys = {"Escape"};
+  pager.hand_off = ARGS_SECTION;
+  pager.last_screen = pager.steps.back().screen;
+  return {viewer, pager};
+}
+
 std::string font_json(const char* psf_path) {
   std::string psf = read_file(psf_path);
   Cp437Font font;
@@ -275,15 +348,18 @@ std::string font_json(const char* psf_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: web-screens TIEMPORA_DTA FONT_PSF\n", stderr);
+  if (argc != 4) {
+    std::fputs("usage: web-screens TIEMPORA_DTA FONT_PSF SAMPLE_TEXT\n", stderr);
     return 2;
   }
   std::string data = read_file(argv[1]);
+  std::string sample = read_file(argv[3]);
   std::vector<int> codes(256);
   for (size_t code = 0; code < 256; ++code) codes[code] = static_cast<int>(code);
   std::vector<Walk> walks = viewer_walks(data);
   for (Walk& w : pager_walks()) walks.push_back(w);
+  for (Walk& w : touch_walks(data)) walks.push_back(w);
+  for (Walk& w : offline_walks(data, sample)) walks.push_back(w);
   std::printf("{\"cp437\":%s,\"font\":%s,\"walks\":%s}\n",
               list(codes, [](int c) { return number(cp437_to_unicode(static_cast<uint8_t>(c))); }).c_str(),
               font_json(argv[2]).c_str(),
