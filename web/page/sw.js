@@ -1,7 +1,9 @@
-// The package folder kept for use offline. Every request of the package's
-// own goes to the network first, so that a fresh file always wins, and its
-// answer is kept; without a network the kept copy answers. Installing keeps
-// every file of the folder at once, so one visit is enough.
+// The package folder kept for use offline. Installing keeps every file of
+// the folder at once, so one visit is enough; the cache's name comes from
+// their contents, so a new build installs anew and replaces them. Those
+// files are then answered from the cache. Any other file (a text the pager
+// is asked for) and every HEAD go to the network first, and a GET's answer
+// is kept; without a network the kept copy answers.
 'use strict';
 const CACHE = '@CACHE_NAME@';
 const FILES = [@PACKAGE_FILES@];
@@ -23,7 +25,13 @@ const keyOf = request => {
   return address.origin + address.pathname;
 };
 
+const PACKAGE = new Set(FILES.map(name => new URL(name, self.location).href));
+
 async function answer(request) {
+  if (request.method === 'GET' && PACKAGE.has(keyOf(request))) {
+    const kept = await caches.match(keyOf(request), { cacheName: CACHE });
+    if (kept) return kept;
+  }
   try {
     const response = await fetch(request);
     if (request.method === 'GET' && response.ok) {

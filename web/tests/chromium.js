@@ -49,8 +49,11 @@ function keyWaits(page, count, timeout = 10000) {
 
 // Resolves once the page's service worker has installed: it has kept the
 // package folder, and fetches nothing more of its own until the folder changes.
-function serviceWorkerReady(page) {
-  return page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+function serviceWorkerReady(page, timeout = 10000) {
+  return page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return Boolean(registration && registration.active);
+  }, { timeout, polling: 50 });
 }
 
 module.exports = { startBrowser, keyWaits, serviceWorkerReady };
