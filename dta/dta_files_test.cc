@@ -16,9 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "dta/dta_tool.h"
 #include "forms/forms.h"
-#include "tiempora/test_support.h"
-#include "dta/tool_run.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/tool_run.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +30,7 @@ namespace {
 const std::string SOURCE = "record 0: present indicative\nform1a: I speak\n";
 const std::string OLD = "the old file";
 
-int compile(const char* source, const char* out) { return run_tool({"compile", source, out}).status; }
+int compile(const char* source, const char* out) { return run_tool(dta_tool, {"compile", source, out}).status; }
 
 // The names in the folder that are neither given nor made by the case.
 std::vector<std::string> strays(const std::vector<std::string>& expected) {
@@ -119,7 +123,7 @@ TEST(CompileOut, EachKindOfOutIsReplacedOrLeftAlone) {
     std::vector<std::string> before;
     for (const auto& entry : fs::directory_iterator(".")) before.push_back(entry.path().filename());
 
-    ToolRun r = run_tool({"compile", "forms.txt", c.out});
+    ToolRun r = run_tool(dta_tool, {"compile", "forms.txt", c.out});
     if (c.refusal) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "tiempora-dta: can't write " + std::string(c.out) + ": " + c.refusal + "; nothing written\n");
@@ -172,7 +176,7 @@ TEST(CompileOut, AFullFileSystemLeavesTheOldFile) {
   }
   std::fclose(filler);
 
-  ToolRun r = run_tool({"compile", "forms.txt", "small/old.dta"});
+  ToolRun r = run_tool(dta_tool, {"compile", "forms.txt", "small/old.dta"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_file("small/old.dta"), OLD);
   std::vector<std::string> left;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tiempora/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 using namespace std::string_literals;

@@ -2,15 +2,11 @@
 
 #include <unistd.h>
 
-#include <langinfo.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
 #include "console/cp437.h"
 #include "console/terminal/narrow_glyphs.h"
-#include "console/terminal/terminal_charset.h"
 #include "console/utf8.h"
 #include "console/terminal/xterm_description.h"
 
@@ -86,8 +82,6 @@ void set_counted_move(CountedMove& move, const std::string& format) {
   move.format = format;
   std::memset(move.length, 0, sizeof move.length);
 }
-
-bool one_column(char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)) == 1; }
 
 void load_colours(TerminalCaps& caps) {
   std::string setaf = capability("setaf"), setab = capability("setab");
@@ -190,8 +184,7 @@ void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::str
   }
 }
 
-
-CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
+CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols) {
   if (CapsLoad described = load_description(); described != CapsLoad::loaded) return described;
   caps.fill_in = format_capability;
   caps.cup = capability("cup");
@@ -223,8 +216,6 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols)
   caps.am = flag("am");
   caps.xenl = flag("xenl");
   load_colours(caps);
-  complete_caps(caps, terminal_glyph_source(utf8 ? "UTF-8" : nl_langinfo(CODESET), one_column, capability("u7")),
-                capability("acsc"));
   *rows = number("lines");
   *cols = number("cols");
   return CapsLoad::loaded;

@@ -65,6 +65,7 @@ struct TerminalCaps {
 // How the terminal shows characters beyond ASCII.
 struct GlyphSource {
   bool utf8 = false;                 // it decodes UTF-8
+  bool ask_terminal = false;         // the locale does not say: utf8 is the terminal's answer
   bool (*fits)(char32_t) = nullptr;  // with utf8: the character takes one column; null: every one does
   uint8_t locale_bytes[256] = {};    // each code's byte in the locale's own character set; 0: none
 };
@@ -82,9 +83,10 @@ enum class CapsLoad { loaded, no_description, no_cursor_addressing };
 
 // Reads the description of the terminal on standard output (TERM's terminfo
 // entry, or the built-in xterm-compatible one for an xterm-like TERM that
-// has none) into `caps`. `rows` and `cols` get its size as the description
-// gives it.
-CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols);
+// has none) into `caps`, without a word to the terminal; complete_caps then
+// gives the glyphs and pens. `rows` and `cols` get its size as the
+// description gives it.
+CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols);
 void terminal_caps_release();
 // A string capability of the loaded terminal; empty when it has none.
 std::string terminal_string(const char* capability);

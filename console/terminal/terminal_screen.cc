@@ -1,12 +1,10 @@
 // Shows the cell memory on the terminal: each frame encoded against what the
 // terminal shows and sent with one write, and the size notice when the
 // terminal is too small.
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -15,7 +13,10 @@
 #include "console/terminal/frame_encoder.h"
 #include "console/size_notice.h"
 #include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_charset.h"
 #include "console/terminal/terminal_parts.h"
+#include "console/terminal/terminal_write.h"
+#include "console/terminal/utf8_probe.h"
 
 namespace {
 TerminalCaps caps;
@@ -42,25 +43,7 @@ struct EndBytes {
 };
 EndBytes end_bytes[2];
 volatile sig_atomic_t end_bytes_ready = 0;  // the copy to send
-}  // namespace
 
-bool tty_write_all(const char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t written = write(STDOUT_FILENO, bytes, length);
-    if (written > 0) {
-      bytes += written;
-      length -= static_cast<size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd output{STDOUT_FILENO, POLLOUT, 0};
-      poll(&output, 1, -1);
-    } else if (written == 0 || errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
-}
-
-namespace {
 // Sends what has been built; a terminal that takes no more is lost.
 void send() {
   bool sent = output_lost || tty_write_all(out.data(), out.size());
@@ -111,9 +94,12 @@ void show_notice() {
 }
 }  // namespace
 
-CapsLoad tty_open(bool utf8_locale, int* rows) {
-  CapsLoad loaded = terminal_caps_load(caps, utf8_locale, &described_rows, &described_cols);
+CapsLoad tty_open(const char* codeset, int* rows) {
+  CapsLoad loaded = terminal_caps_load(caps, &described_rows, &described_cols);
   if (loaded != CapsLoad::loaded) return loaded;
+  GlyphSource source = terminal_glyph_source(codeset, locale_one_column);
+  if (source.ask_terminal) source.utf8 = probe_utf8(terminal_string("u7")) == Utf8Probe::decodes;
+  complete_caps(caps, source, terminal_string("acsc"));
   int height, width;
   terminal_size(&height, &width);
   console_rows = *rows = std::clamp(height, MIN_TERMINAL_ROWS, MAX_TEXT_ROWS);

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "console/terminal/terminal_parts.h"
+#include "console/terminal/terminal_write.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

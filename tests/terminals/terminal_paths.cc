@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
-#include "tiempora/test_support.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 const std::string PAGER_FILE = "text.txt";
