@@ -22,7 +22,7 @@ web-test-deps:
 	@[ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
 
 serve: web
-	node web/serve.js $(BUILD)/web $(WEB_PORT)
+	@node web/serve.js $(BUILD)/web $(WEB_PORT)
 
 test-plain: web web-test-deps
 

@@ -381,7 +381,37 @@ async function copiesTheText(run) {
   }
 }
 
+// The package can be added to a home screen: Chromium finds nothing missing,
+// and each icon is the size the manifest says, drawn in the panel's VGA
+// colours alone (blue, black, light grey and red), with no blending.
+async function installable(run) {
+  const page = await run.browser.newPage();
+  try {
+    await page.goto(run.base + 'index.html');
+    await serviceWorkerReady(page);
+    const client = await page.createCDPSession();
+    const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length) throw new Error(`not installable: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = JSON.parse(fs.readFileSync(path.join(folder, 'manifest.webmanifest'), 'utf8'));
+    if (!['standalone', 'fullscreen'].includes(manifest.display)) throw new Error(`display ${manifest.display}`);
+    const panelColours = [1, 0, 7, 4].map(colour => PALETTE[colour]);
+    for (const icon of manifest.icons) {
+      const image = decodePng(fs.readFileSync(path.join(folder, icon.src)));
+      if (`${image.width}x${image.height}` !== icon.sizes) throw new Error(`${icon.src} is ${image.width}x${image.height}`);
+      const seen = new Set();
+      for (let at = 0; at < image.pixels.length; at += image.channels)
+        seen.add((image.pixels[at] << 16) | (image.pixels[at + 1] << 8) | image.pixels[at + 2]);
+      const colours = [...seen].sort();
+      if (JSON.stringify(colours) !== JSON.stringify([...panelColours].sort()))
+        throw new Error(`${icon.src} has the colours ${colours.map(c => c.toString(16))}`);
+    }
+  } finally {
+    await page.close();
+  }
+}
+
 const DEVICE_CHECKS = [
+  ['the package can be added to a home screen', run => installable(run)],
   ...DEVICES.map(([name, viewport]) => [`the screen fits ${name}, sharp`, run => fitsTheDevice(run, viewport)]),
   ['Ctrl-C at the More prompt', (run, extra) => endsWithAWayBack(run, extra,
     { address: 'pager.html?file=text.txt', keys: ['Control+c'], menuPage: true, goesTo: '/ardel.html' })],
