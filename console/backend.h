@@ -31,11 +31,10 @@ const char* platform_backend_failure();
 // arriving as a key.
 void platform_set_break(bool ends_program);
 
-// A backend whose window changed tells the core how many rows it now has
-// room for. For now the core keeps the row count it started with (the
-// backend scales the screen to its window meanwhile); this is where a
-// change of rows while a program runs takes effect.
-void console_window_rows(int rows);
-
 // Makes `backend` the console's backend with a blank screen of `rows` rows.
 void console_attach(const Backend* backend, int rows);
+// The window now has room for `rows` rows. A backend calls it from read_key,
+// while the program waits for a key. For now the core keeps the row count it
+// started with (the browser backend scales the screen to its window
+// meanwhile); this is where a change of rows while a program runs takes effect.
+void console_resize(int rows);

@@ -32,7 +32,7 @@ void console_attach(const Backend* b, int rows) {
   }
 }
 
-void console_window_rows(int) {}
+void console_resize(int) {}
 
 bool console_start() {
   if (backend) return true;

@@ -109,9 +109,13 @@ int window_rows() {
   return rows < MIN_TEXT_ROWS ? MIN_TEXT_ROWS : rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows;
 }
 
+// The page's answer to a key wait when the window changed size instead.
+constexpr int PAGE_RESIZED = -2;
+
 Key web_read_key() {
-  int packed = page_next_key();
-  if (int rows = window_rows(); rows != console_rows) console_window_rows(rows);
+  int packed;
+  while ((packed = page_next_key()) == PAGE_RESIZED)
+    if (int rows = window_rows(); rows != console_rows) console_resize(rows);
   return Key{packed & 0xFF, packed >> 8 & 0xFF};
 }
 

@@ -134,7 +134,21 @@ var webConsole = (function () {
     consoleBox.style.top = Math.floor((height - shownHeight) / 2) / ratio + 'px';
     placeCursor();
   }
-  window.addEventListener('resize', fit);
+  // A window that changes size rescales the screen at once; where it now
+  // holds another number of rows, the program's key wait is told (RESIZED).
+  const RESIZED = -2;
+  let resized = false, lastWaitResized = false;
+  window.addEventListener('resize', () => {
+    fit();
+    if (!screen.rows || screen.ended || roomRows() === screen.rows) return;
+    if (keyWaiter) {
+      const wake = keyWaiter;
+      keyWaiter = null;
+      wake(RESIZED);
+    } else {
+      resized = true;
+    }
+  });
 
   // A key for the program (code | scan << 8): to its wait, or queued.
   function deliver(packed) {
@@ -302,11 +316,17 @@ var webConsole = (function () {
       placeCursor(cursorColour);
     },
 
+    // The program's next key, or RESIZED; waits after a RESIZED are the same
+    // key's wait, counted once.
     async nextKey() {
-      screen.keyWaits++;
+      if (!lastWaitResized) screen.keyWaits++;
       await keyFiles;
-      if (keys.length) return keys.shift();
-      return new Promise(resolve => { keyWaiter = resolve; });
+      let next = RESIZED;
+      if (resized) resized = false;
+      else if (keys.length) next = keys.shift();
+      else next = await new Promise(resolve => { keyWaiter = resolve; });
+      lastWaitResized = next === RESIZED;
+      return next;
     },
 
     bell() {

@@ -303,20 +303,24 @@ async function openProgram(run, address, viewport) {
   return { page, errors };
 }
 
+const PHONE_UPRIGHT = { ...PHONE_SIDEWAYS, width: 390, height: 844 };
 const DEVICES = [
-  ['a phone held sideways', PHONE_SIDEWAYS],
-  ['a phone held upright', { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
-  ['a 1366 x 768 laptop', { width: 1366, height: 768, deviceScaleFactor: 1 }],
+  ['a phone held sideways', PHONE_SIDEWAYS, { ...PHONE_SIDEWAYS, width: 667, height: 375 }],
+  ['a phone held upright', PHONE_UPRIGHT, PHONE_SIDEWAYS],
+  ['a 1366 x 768 laptop', { width: 1366, height: 768, deviceScaleFactor: 1 }, { width: 1024, height: 600, deviceScaleFactor: 1 }],
 ];
 
-// The viewer's menu on the device: all of it and the on-screen keys in
-// sight, cells that use the room and keep their two colours.
-async function fitsTheDevice(run, viewport) {
-  const { page } = await openProgram(run, 'tiempora.html', viewport);
+// The viewer's menu on the device, turned to it from another size (a phone
+// rotated or a smaller one, a laptop's window made larger): all of it and the on-screen keys
+// in sight, cells that use the room and keep their two colours.
+async function fitsTheDevice(run, viewport, before) {
+  const { page } = await openProgram(run, 'tiempora.html', before);
   try {
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
     await keyWaits(page, 3);
+    await page.setViewport(viewport);
+    await page.waitForFunction(() => new Promise(resolve => requestAnimationFrame(() => resolve(true))));
     const shown = await layoutOf(page), { box, keys } = shown, problems = [];
     const inside = r => r.left >= -0.01 && r.top >= -0.01 && r.right <= shown.width + 0.01 && r.bottom <= shown.height + 0.01;
     if (!inside(box)) problems.push(`the screen ${JSON.stringify(box)} leaves the ${shown.width} x ${shown.height} window`);
@@ -412,7 +416,7 @@ async function installable(run) {
 
 const DEVICE_CHECKS = [
   ['the package can be added to a home screen', run => installable(run)],
-  ...DEVICES.map(([name, viewport]) => [`the screen fits ${name}, sharp`, run => fitsTheDevice(run, viewport)]),
+  ...DEVICES.map(([name, viewport, before]) => [`the screen fits ${name}, sharp`, run => fitsTheDevice(run, viewport, before)]),
   ['Ctrl-C at the More prompt', (run, extra) => endsWithAWayBack(run, extra,
     { address: 'pager.html?file=text.txt', keys: ['Control+c'], menuPage: true, goesTo: '/ardel.html' })],
   ['Ctrl-C at the End prompt', (run, extra) => endsWithAWayBack(run, extra,
