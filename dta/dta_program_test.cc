@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +111,25 @@ ProgramRun build_step(const std::string& source) {
   return run_program(
       {CMAKE_COMMAND, "-DTOOL=" TIEMPORA_DTA_TOOL, "-DSOURCE=" + source, "-DOUT=out.dta", "-P", COMPILE_FORMS},
       "C.UTF-8");
+}
+
+// Under a file-size limit the write fails part way, as on a full disk: the
+// tool says so and ends, the old file whole and no temporary file left.
+// Without the limit's signal held off the tool would die by it.
+TEST(DataToolProgram, AFileSizeLimitLeavesTheOldFile) {
+  ScratchFolder folder;
+  folder.write("forms.txt", read_file(TIEMPORA_SOURCE));
+  folder.write("old.dta", "the old file");
+  // 2 blocks of 512 bytes: less than the 6480 of a data file.
+  ProgramRun run =
+      run_program({"/bin/sh", "-c", "ulimit -f 2 && exec \"$0\" compile forms.txt old.dta", TIEMPORA_DTA_TOOL}, "C");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "tiempora-dta: can't write old.dta: File too large; nothing written\n");
+  EXPECT_EQ(read_file("old.dta"), "the old file");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"forms.txt", "old.dta"}));
 }
 
 TEST(DataToolProgram, TheBuildFailsOnFormsThatLeaveThePanel) {

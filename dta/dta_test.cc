@@ -308,6 +308,45 @@ TEST(DataTool, CheckAndDumpTakeASourceTextToo) {
   }
 }
 
+// A data file whose every field is full holds no NUL, and a source text may
+// be a data file's length: what compile makes is read back as the data file
+// it is, and a source of that length as the source it is.
+TEST(DataTool, EveryFileCompileMakesIsReadBackAsADataFile) {
+  std::string full;
+  for (int r = 0; r < FORM_RECORDS; ++r) {
+    full += "record " + std::to_string(r) + "\n";
+    for (const FieldName& f : FIELD_NAMES) full += std::string(f.name) + "[72]: " + std::string(72, char('a' + r)) + "\n";
+  }
+  std::string one_record = "record 0: present indicative\nform1a: I speak\n";
+  std::string padded = one_record + "#" + std::string(FORMS_FILE_BYTES - one_record.size() - 2, '-') + "\n";
+  ASSERT_EQ(padded.size(), FORMS_FILE_BYTES);
+  struct Case {
+    const char* what;
+    std::string source;
+  } cases[] = {{"every field full", full}, {"one short field", one_record}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("forms.txt", c.source);
+    ASSERT_EQ(run_tool(dta_tool, {"compile", "forms.txt", "out.dta"}).status, 0);
+    ToolRun check = run_tool(dta_tool, {"check", "out.dta"});
+    EXPECT_TRUE(check.out.starts_with("out.dta: a data file\n")) << check.out << check.err;
+    ToolRun dump = run_tool(dta_tool, {"dump", "out.dta"});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_TRUE(dump.out.starts_with("# out.dta: a data file\n")) << dump.out;
+    folder.write("dumped.txt", dump.out);
+    ASSERT_EQ(run_tool(dta_tool, {"compile", "dumped.txt", "again.dta"}).status, 0);
+    EXPECT_EQ(read_file("again.dta"), read_file("out.dta"));
+  }
+  ScratchFolder folder;
+  folder.write("padded.txt", padded);
+  ToolRun r = run_tool(dta_tool, {"dump", "padded.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("# padded.txt: a source text, compiled in memory\nrecord 0: present indicative\n"
+                                "form1a: I speak\n"))
+      << r.out;
+}
+
 // Every input is read with a limit: an endless one ends at once.
 TEST(DataTool, InputsPastTheLimitAreRefused) {
   ScratchFolder folder;

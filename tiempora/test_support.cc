@@ -5,6 +5,7 @@
 #include "tiempora/viewer.h"
 
 namespace {
+// Runs the viewer's main on the keys already queued, recording its exec calls.
 HandOffs run_typed(Exec exec, int* status) {
   HandOffs handoffs;
   int result = -1;

@@ -25,4 +25,5 @@ HandOffs run_viewer(const std::string& keys, Exec exec, int* status = nullptr);
 // `before` and followed by `after`.
 HandOffs run_viewer_extended(const std::string& before, int scan, const std::string& after, Exec exec);
 
+// The headless console's screen, as a grid to compare with the model's.
 ScreenGrid current_grid();

@@ -36,7 +36,7 @@ const Backend CELLS_ONLY = {present_nothing, no_key, nothing, nothing, nothing, 
 // The viewer's look in small: the blue screen, the panel with its divider
 // and shadow, a red title and the menu's span of letters.
 void draw_icon_cells() {
-  console_attach(&CELLS_ONLY, MIN_TEXT_ROWS);
+  console_attach(&CELLS_ONLY, PC_TEXT_ROWS);
   textbackground(BLUE);
   clrscr();
   box(1, 1, 4, 11, BLACK, LIGHT_GREY);

@@ -65,6 +65,7 @@ void set_raw_modes(int when) {
     if (saved.saved) tcsetattr(saved.fd, when, &saved.raw);
 }
 
+// The modes as the program found them.
 void restore_modes(int when) {
   for (const SavedModes& saved : saved_modes)
     if (saved.saved) tcsetattr(saved.fd, when, &saved.found);
@@ -86,6 +87,7 @@ void write_end_bytes_now() {
   fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
+// Saves the modes found and works out the raw ones; false when standard input has none.
 bool save_modes() {
   struct stat input {}, output {};
   saved_modes[0].saved = tcgetattr(STDIN_FILENO, &saved_modes[0].found) == 0;
@@ -118,6 +120,7 @@ void give_back(bool at_end) {
   restore_signal_handlers();
 }
 
+// Takes the terminal up again after a suspend: our modes, the handlers and a whole redraw.
 void take_up() {
   if (!terminal_open || taken) return;
   install_signal_handlers();
@@ -127,6 +130,7 @@ void take_up() {
   tty_redraw();
 }
 
+// The keys the terminal's description names, for the key decoder.
 void load_terminal_keys() {
   clear_terminal_keys();
   for (const NamedKey& named : TERMINFO_KEYS) {
@@ -142,12 +146,14 @@ std::string shown_term(const char* term) {
   return shown;
 }
 
+// Why the terminal TERM names cannot be used.
 std::string describe_failure(CapsLoad loaded, const char* term) {
   std::string name = "TERM=" + shown_term(term);
   if (loaded == CapsLoad::no_description) return name + ": this terminal type is unknown here";
   return name + ": this terminal can't move its cursor";
 }
 
+// The Backend's operations: nothing reaches a terminal that is given back.
 void backend_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
   if (taken) tty_present(cells, rows, cursor_x, cursor_y);
 }
@@ -161,6 +167,7 @@ void backend_bell() {
 void backend_suspend() { give_back(false); }
 void backend_resume() { take_up(); }
 
+// Gives the terminal back for good and forgets its description and keys.
 void backend_end() {
   give_back(true);
   if (terminal_open) {

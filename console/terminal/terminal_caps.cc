@@ -30,6 +30,7 @@ char mapped_line_drawing(const std::string& map, char letter) {
   return 0;
 }
 
+// The terminal's pen for a DOS colour byte, as far as the terminal has colours.
 Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
   int foreground = colour & 15, background = (colour >> 4) & 7;
   bool bright = foreground >= 8;
@@ -54,6 +55,7 @@ Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
 
 bool built_in = false;  // the built-in xterm description stands in for terminfo
 
+// A string capability of the loaded description, padding removed; empty when it has none.
 std::string capability(const char* name) {
   const char* value = built_in ? xterm_string(name) : tigetstr(name);
   if (!value || value == reinterpret_cast<const char*>(-1)) return "";
@@ -83,6 +85,7 @@ void set_counted_move(CountedMove& move, const std::string& format) {
   std::memset(move.length, 0, sizeof move.length);
 }
 
+// How many colours the terminal has and the strings that set each one.
 void load_colours(TerminalCaps& caps) {
   std::string setaf = capability("setaf"), setab = capability("setab");
   int colours = number("colors");
@@ -200,7 +203,6 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols) {
       {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"},
       {&caps.el, "el"}, {&caps.ed, "ed"},     {&caps.clear, "clear"}, {&caps.sgr0, "sgr0"}, {&caps.bold, "bold"},
       {&caps.rev, "rev"},   {&caps.smacs, "smacs"}, {&caps.rmacs, "rmacs"}, {&caps.bel, "bel"},
-      {&caps.smcup, "smcup"}, {&caps.rmcup, "rmcup"},
       {&caps.enacs, "enacs"}, {&caps.ich1, "ich1"}, {&caps.smir, "smir"}, {&caps.rmir, "rmir"},
   };
   for (const auto& s : strings) *s.field = capability(s.name);

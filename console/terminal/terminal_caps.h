@@ -46,7 +46,7 @@ struct CountedMove {
 struct TerminalCaps {
   std::string cup, home, cr, cud1, cuu1, cuf1, cub1;
   CountedMove cud, cuu, cuf, cub, hpa, vpa, il, dl;  // il, dl: insert and delete lines
-  std::string el, ed, clear, sgr0, bold, rev, smacs, rmacs, bel, smcup, rmcup;
+  std::string el, ed, clear, sgr0, bold, rev, smacs, rmacs, bel;
   std::string enacs;                // loads the line-drawing set, before smacs is first used
   std::string ich1, smir, rmir;     // insert one blank; insert mode on and off
   CountedMove ich;                  // insert blanks

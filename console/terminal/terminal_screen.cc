@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/frame_encoder.h"
 #include "console/size_notice.h"
+#include "console/terminal/frame_encoder.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_charset.h"
 #include "console/terminal/terminal_parts.h"
@@ -71,17 +71,19 @@ void prepare_end_bytes() {
   end_bytes_ready = 1 - end_bytes_ready;
 }
 
+// The terminal's size now; what its description says when the terminal does not say.
 void terminal_size(int* height, int* width) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     *height = size.ws_row;
     *width = size.ws_col;
   } else {
-    *height = described_rows > 0 ? described_rows : MIN_TEXT_ROWS;
+    *height = described_rows > 0 ? described_rows : PC_TEXT_ROWS;
     *width = described_cols > 0 ? described_cols : SCREEN_COLS;
   }
 }
 
+// Builds the size notice, centred on the terminal.
 void show_notice() {
   std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, console_rows, view.width, caps.utf8);
   int top = std::max(0, (view.height - static_cast<int>(lines.size())) / 2);

@@ -24,6 +24,7 @@ sigset_t handled_set;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
 
+// Dies by the signal, as the program would without its handler.
 void default_action(int signal_number) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -48,6 +49,7 @@ void stop_now() {
   continued = 1;
 }
 
+// The one handler of every handled signal.
 void on_signal(int signal_number, siginfo_t* info, void*) {
   int saved_errno = errno;
   switch (signal_number) {

@@ -35,7 +35,7 @@ namespace {
 constexpr int SCREEN_WIDTH = SCREEN_COLS * GLYPH_WIDTH;
 constexpr uint32_t OPAQUE = 0xFF000000;
 
-int console_rows = MIN_TEXT_ROWS;
+int console_rows = PC_TEXT_ROWS;
 std::vector<uint32_t> pixels;  // RGBA, as the canvas takes them
 std::vector<uint8_t> shown;    // the cells the pixels show
 bool anything_shown = false;
@@ -106,7 +106,7 @@ void web_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
 // The rows the page's window has room for, within the console's limits.
 int window_rows() {
   int rows = page_text_rows();
-  return rows < MIN_TEXT_ROWS ? MIN_TEXT_ROWS : rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows;
+  return rows < PC_TEXT_ROWS ? PC_TEXT_ROWS : rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows;
 }
 
 // The page's answer to a key wait when the window changed size instead.
