@@ -141,26 +141,23 @@ var webConsole = (function () {
   window.addEventListener('resize', () => {
     fit();
     if (!screen.rows || screen.ended || roomRows() === screen.rows) return;
-    if (keyWaiter) {
-      const wake = keyWaiter;
-      keyWaiter = null;
-      wake(RESIZED);
-    } else {
-      resized = true;
-    }
+    if (!answerWait(RESIZED)) resized = true;
   });
+
+  // Answers the program's key wait, if it waits: false when it does not.
+  function answerWait(value) {
+    if (!keyWaiter) return false;
+    const wake = keyWaiter;
+    keyWaiter = null;
+    wake(value);
+    return true;
+  }
 
   // A key for the program (code | scan << 8): to its wait, or queued.
   function deliver(packed) {
     if (packed < 0 || screen.ended) return false;
     screen.lastKeyAt = performance.now();
-    if (keyWaiter) {
-      const wake = keyWaiter;
-      keyWaiter = null;
-      wake(packed);
-    } else {
-      keys.push(packed);
-    }
+    if (!answerWait(packed)) keys.push(packed);
     return true;
   }
 
