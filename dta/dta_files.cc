@@ -130,24 +130,17 @@ std::string sync_folder(const std::string& path) {
 }
 
 // Holds off the signals that end the tool while a temporary file exists, so
-// that it is always removed or renamed first. A write past a file-size limit
-// (ulimit -f) then fails with EFBIG instead of ending the tool by SIGXFSZ.
+// that it is always removed or renamed first. (The tool ignores SIGXFSZ: a
+// write past a file-size limit fails like any other.)
 struct HeldSignals {
   HeldSignals() {
     sigset_t held;
     sigemptyset(&held);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
     sigprocmask(SIG_BLOCK, &held, &previous);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous_size_action);
   }
-  ~HeldSignals() {
-    sigaction(SIGXFSZ, &previous_size_action, nullptr);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
   sigset_t previous;
-  struct sigaction previous_size_action;
 };
 }  // namespace
 

@@ -35,6 +35,7 @@ std::vector<uint8_t> with_texts(const uint8_t* cells, const std::vector<FormText
   return out;
 }
 
+// Each form screen drawn from `dta` against the model's screen of the same bytes.
 void check_every_form_screen(const std::string& dta) {
   headless_start();
   fuzz_check(load_forms() == LoadResult::loaded, "the data file loads");
