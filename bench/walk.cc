@@ -13,6 +13,7 @@ constexpr int START_TIMEOUT_MS = 10000;
 constexpr int SETTLE_QUIET_US = 400000;
 constexpr int KEY_RESPONSE_TIMEOUT_MS = 2000;
 
+// The milliseconds since `start`.
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -19,6 +19,8 @@ struct Backend {
   void (*suspend)();
   void (*resume)();
   void (*end)();
+  // Ends as `end` does, with the screen cleared to the terminal's own colours.
+  void (*end_cleared)();
 };
 
 // The platform's backend: each backend library (the terminal's, the

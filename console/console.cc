@@ -53,6 +53,13 @@ void console_end() {
   b->end();
 }
 
+void console_end_cleared() {
+  if (!backend) return;
+  const Backend* b = backend;
+  backend = nullptr;
+  b->end_cleared();
+}
+
 bool console_active() { return backend != nullptr; }
 
 void console_suspend() {

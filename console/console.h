@@ -38,6 +38,10 @@ bool console_start();
 const char* console_start_failure();
 // Restores the terminal; the console can be started again.
 void console_end();
+// Restores the terminal with its screen cleared, in the terminal's own
+// colours, and the cursor at the top left: for a program whose last screen
+// must not stay behind it.
+void console_end_cleared();
 bool console_active();
 // Hands the terminal back (before replacing the program) and takes it up again
 // with the screen intact.

@@ -4,7 +4,7 @@
 #include "console/taps.h"
 #include "handoff/handoff.h"
 #include "tiempora/menu.h"
-#include "tiempora/panel.h"
+#include "panel/panel.h"
 
 namespace {
 constexpr PlacedText SCREEN_1[] = {

@@ -1,5 +1,5 @@
 // web-icon PSF SIZE OUT: the package's icon for the web app manifest, a
-// SIZE x SIZE PNG: the viewer's panel and its shadow, drawn by the viewer's
+// SIZE x SIZE PNG: the programs' panel and its shadow, drawn by the panel's
 // own box() on its blue screen, in the glyphs of the 8 x 16 PSF font and
 // the VGA colours, scaled by a whole number with a blue margin.
 #include <zlib.h>
@@ -15,7 +15,7 @@
 #include "console/console.h"
 #include "console/vga_palette.h"
 #include "console/web/psf_font.h"
-#include "tiempora/panel.h"
+#include "panel/panel.h"
 
 // The icon is drawn in cell memory only: the console has no screen here.
 const Backend* platform_backend_open(int*) { return nullptr; }
@@ -31,7 +31,7 @@ constexpr int BLUE = 1, BLACK = 0, RED = 4, LIGHT_GREY = 7;
 void nothing() {}
 void present_nothing(const uint8_t*, int, int, int) {}
 Key no_key() { return Key{KEY_CODE_ESCAPE, 0}; }
-const Backend CELLS_ONLY = {present_nothing, no_key, nothing, nothing, nothing, nothing};
+const Backend CELLS_ONLY = {present_nothing, no_key, nothing, nothing, nothing, nothing, nothing};
 
 // The viewer's look in small: the blue screen, the panel with its divider
 // and shadow, a red title and the menu's span of letters.

@@ -178,7 +178,13 @@ void backend_end() {
   tty_input_reset();
 }
 
-const Backend terminal_backend = {backend_present, backend_read_key, backend_bell, backend_suspend, backend_resume, backend_end};
+void backend_end_cleared() {
+  tty_clear_at_end();
+  backend_end();
+}
+
+const Backend terminal_backend = {backend_present, backend_read_key, backend_bell, backend_suspend,
+                                  backend_resume,  backend_end,      backend_end_cleared};
 }  // namespace
 
 bool tty_taken() { return taken; }

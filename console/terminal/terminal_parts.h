@@ -31,6 +31,9 @@ void tty_end();
 // The bytes tty_end sends, kept ready for a signal handler, which may
 // only write them. Async-signal-safe.
 const char* tty_end_bytes(size_t* length);
+// From now on tty_end clears the screen to the terminal's own colours and
+// puts the cursor at the top left, instead of leaving the last screen.
+void tty_clear_at_end();
 void tty_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y);
 void tty_bell();
 // Redraws the whole screen from the last frame at the terminal's current

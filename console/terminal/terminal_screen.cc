@@ -34,6 +34,7 @@ const uint8_t* latest = nullptr;
 int cursor_x = 1, cursor_y = 1;
 bool hidden = false;
 bool redraw_due = true;  // the terminal's screen is not ours yet
+bool clear_at_end = false;
 
 // What tty_end sends, in two copies: one is rebuilt while a signal handler
 // may be sending the other.
@@ -60,11 +61,17 @@ void send_last() {
   out.clear();
 }
 
+// The screen cleared and the cursor at the top left.
+std::string clear_bytes() {
+  return caps.clear.empty() ? format_capability(caps.cup, 0, 0) + caps.ed : caps.clear;
+}
+
 // The terminal's own colours, out of the line-drawing set, and the cursor on
-// the line below the console's last row; the notice is cleared instead.
+// the line below the console's last row; the notice is cleared instead, and
+// so is the screen when the program asked for that.
 void prepare_end_bytes() {
   std::string text = caps.sgr0 + caps.rmacs;
-  text += hidden ? caps.clear : format_capability(caps.cup, console_rows - 1, 0) + "\r\n";
+  text += hidden || clear_at_end ? clear_bytes() : format_capability(caps.cup, console_rows - 1, 0) + "\r\n";
   EndBytes& next = end_bytes[1 - end_bytes_ready];
   next.length = std::min(text.size(), sizeof next.bytes);
   std::memcpy(next.bytes, text.data(), next.length);
@@ -108,6 +115,7 @@ CapsLoad tty_open(const char* codeset, int* rows) {
   latest = nullptr;
   cursor_x = cursor_y = 1;
   hidden = false;
+  clear_at_end = false;
   output_lost = false;
   out.clear();
   prepare_end_bytes();
@@ -134,6 +142,11 @@ void tty_end() {
   out.assign(bytes, length);
   send_last();
   redraw_due = true;
+}
+
+void tty_clear_at_end() {
+  clear_at_end = true;
+  prepare_end_bytes();
 }
 
 const char* tty_end_bytes(size_t* length) {

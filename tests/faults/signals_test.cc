@@ -105,9 +105,11 @@ bool ended_without_reading(pid_t pid) {
 
 // Signals at random moments of each phase.
 
+enum class Program { viewer, pager, menu };
+
 struct Phase {
   const char* name;
-  bool viewer;
+  Program program;
   const char* keys;  // typed from the start to reach the phase
   int marker_row;    // the phase is up once this row shows the marker
   const char* marker;
@@ -115,17 +117,23 @@ struct Phase {
 };
 
 const Phase PHASES[] = {
-    {"first_introduction", true, "", 7, "There are fifteen tenses", "x"},
-    {"second_introduction", true, "\r", 6, "The last eight tenses", ""},
-    {"menu", true, "\r\r", 22, "or press ESCAPE", "b"},
-    {"form_screen", true, "\r\rb", 6, "The IMPERFECT INDICATIVE", "\r"},
-    {"paging", false, "", 25, "... Press Any Key for More", " "},
+    {"first_introduction", Program::viewer, "", 7, "There are fifteen tenses", "x"},
+    {"second_introduction", Program::viewer, "\r", 6, "The last eight tenses", ""},
+    {"menu", Program::viewer, "\r\r", 22, "or press ESCAPE", "b"},
+    {"form_screen", Program::viewer, "\r\rb", 6, "The IMPERFECT INDICATIVE", "\r"},
+    {"paging", Program::pager, "", 25, "... Press Any Key for More", " "},
+    {"package_menu", Program::menu, "", 19, "Type 1 or 2", "x"},
 };
 
 void PrintTo(const Phase& phase, std::ostream* out) { *out << phase.name; }
 
 SessionOptions options_for(const Phase& phase) {
-  return phase.viewer ? viewer_session(EMPTY_DATA) : pager_session(numbered_lines(1, 24 * 20));
+  switch (phase.program) {
+    case Program::viewer: return viewer_session(EMPTY_DATA);
+    case Program::pager: return pager_session(numbered_lines(1, 24 * 20));
+    case Program::menu: break;
+  }
+  return menu_session();
 }
 
 using Case = std::tuple<Phase, Signal>;

@@ -182,14 +182,7 @@ ScreenGrid intro_1_screen() { return picture(INTRO_1); }
 ScreenGrid intro_2_screen() { return picture(INTRO_2); }
 ScreenGrid menu_screen() { return picture(MENU); }
 
-CellPlace menu_letter_cell(char key) {
-  ScreenGrid menu = menu_screen();
-  for (int row = 1; row <= menu.rows; ++row)
-    for (int column = 1; column < 80; ++column)
-      if (menu.at(column, row).glyph == static_cast<char32_t>(key) && menu.at(column + 1, row).glyph == U'.')
-        return {column, row};
-  return {0, 0};
-}
+CellPlace menu_letter_cell(char key) { return label_cell(menu_screen(), static_cast<char32_t>(key)); }
 
 ScreenGrid empty_panel_screen() {
   ScreenGrid grid = intro_1_screen();

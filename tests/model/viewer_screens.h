@@ -24,9 +24,6 @@ ScreenGrid empty_panel_screen();
 
 // Where the menu's picture names the tense of `key` (a capital): the cell of
 // its letter, as (column, row).
-struct CellPlace {
-  int column, row;
-};
 CellPlace menu_letter_cell(char key);
 
 // Blanks `count` cells from column 6 of rows first_row to 22, as the viewer does.

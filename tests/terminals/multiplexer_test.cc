@@ -118,7 +118,7 @@ class InMultiplexer : public testing::TestWithParam<Case> {};
 
 TEST_P(InMultiplexer, EachScreenAndTheOneLeftAtTheHandOff) {
   auto [multiplexer, which, lang, term] = GetParam();
-  TerminalPath path = std::string(which) == "viewer" ? viewer_path(PANE_ROWS) : pager_path(PANE_ROWS);
+  TerminalPath path = terminal_path(which, PANE_ROWS);
   MultiplexerSession session{MULTIPLEXERS[multiplexer]};
   ScopedSession s(client_of(session, path, lang, term));
   for (const PathStep& step : path.steps) {
@@ -142,7 +142,7 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Paths, InMultiplexer,
                          // The pane's own TERM, and ones users set: a plain ANSI
                          // terminal, the multiplexer's old name, a monochrome one.
-                         testing::Combine(testing::Values(0, 1), testing::Values("viewer", "pager"),
+                         testing::Combine(testing::Values(0, 1), testing::Values("viewer", "pager", "menu"),
                                           testing::Values("C.UTF-8", "C"), testing::Values("", "ansi", "screen", "vt100", "xterm-kitty")),
                          case_name);
 

@@ -1,6 +1,6 @@
-// Both programs' main paths on every terminal type, locale and size a user
-// may have, started below a shell's output: each screen on the way and the
-// screen left when ardel.exe starts.
+// The programs' main paths on every terminal type, locale and size a user may
+// have, started below a shell's output: each screen on the way and the screen
+// left when ardel.exe starts, or when the package's menu quits.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -50,6 +50,8 @@ TEST_P(EveryTerminal, ViewerLeavesItsLastScreenWhenTheMenuProgramStarts) { walk(
 
 TEST_P(EveryTerminal, PagerLeavesItsLastPageWhenTheMenuProgramStarts) { walk(pager_path(std::get<2>(GetParam())), GetParam()); }
 
+TEST_P(EveryTerminal, MenuStartsBothProgramsAndQuitsOnAClearedScreen) { walk(menu_path(std::get<2>(GetParam())), GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Terminals, EveryTerminal,
                          testing::Combine(testing::ValuesIn(TERMS), testing::ValuesIn(LANGS), testing::ValuesIn(ROWS)),
                          case_name);
@@ -88,6 +90,8 @@ void expect_reason(const TerminalPath& path, const Terminal& terminal, const std
 }
 
 TEST_P(DumbTerminal, ViewerSaysWhyAndEnds) { expect_reason(viewer_path(std::get<2>(GetParam())), GetParam(), {}, 1); }
+
+TEST_P(DumbTerminal, MenuSaysWhyAndEnds) { expect_reason(menu_path(std::get<2>(GetParam())), GetParam(), {}, 1); }
 
 TEST_P(DumbTerminal, PagerCannotLocateTheScreenAndSaysWhy) {
   expect_reason(pager_path(std::get<2>(GetParam())), GetParam(), {"Can't locate screen RAM."}, 1);

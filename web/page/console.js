@@ -72,7 +72,12 @@ var webConsole = (function () {
   const keyFiles = Promise.all([packageReady, ...(settings.fetchBeforeKeys || []).map(fetchFile)])
     .then(([, ...files]) => files.forEach(store));
 
+  // A program that opens no file (the menu) is built without a file system;
+  // one with it has FS by the time it runs.
+  const hasFiles = () => typeof FS !== 'undefined';
+
   Module['preRun'] = [function () {
+    if (!hasFiles()) return packageMade();
     FS.mkdir(PACKAGE);
     FS.chdir(PACKAGE);
     packageMade();
@@ -86,8 +91,8 @@ var webConsole = (function () {
 
   // The program opens nothing outside the package folder's own files.
   Module['onRuntimeInitialized'] = function () {
-    const open = FS.open;
-    FS.open = function (path, flags, mode) {
+    const open = hasFiles() ? FS.open : null;
+    if (open) FS.open = function (path, flags, mode) {
       if (typeof path === 'string') {
         const resolved = PATH_FS.resolve(path);
         if (resolved.slice(0, PACKAGE.length + 1) !== PACKAGE + '/' || resolved.indexOf('/', PACKAGE.length + 1) >= 0)
@@ -339,13 +344,13 @@ var webConsole = (function () {
       showEnded();
     },
 
-    async replaceWithMenu(address) {
+    async replaceWith(page, address) {
       let found = false;
       try {
-        found = (await fetch('ardel.html', { method: 'HEAD', cache: 'no-store' })).ok;
+        found = plainName(page) && (await fetch(page, { method: 'HEAD', cache: 'no-store' })).ok;
       } catch (e) {}
       if (!found) {
-        screen.menuMissing = true;
+        if (page === back.getAttribute('href')) screen.menuMissing = true;
         return 0;
       }
       screen.handOff = address;

@@ -5,9 +5,9 @@
 // the font's glyphs.
 //
 // node browser_test.js GROUP WEB_FOLDER WEB_SCREENS TIEMPORA_DTA FONT_PSF
-// GROUP: viewer, pager, touch or offline (their walks), names (the pager's
-// ?file= names) or devices (the screen on a phone and a laptop, and the
-// ways out of a program that has ended).
+// GROUP: viewer, pager, menu, touch or offline (their walks), names (the
+// pager's ?file= names) or devices (the screen on a phone and a laptop, and
+// the ways out of a program that has ended).
 'use strict';
 const { execFileSync } = require('child_process');
 const zlib = require('zlib');
@@ -131,15 +131,15 @@ async function runWalk(run, extra, walk) {
   await page.setViewport(walk.touch ? PHONE_SIDEWAYS : { width: 640, height: walk.rows * 16 });
   const errors = [];
   page.on('pageerror', error => errors.push(error.message));
-  // The screen as the program hands off: read when the page asks for the menu
-  // page. Offline, the service worker answers that, out of the page's sight.
+  // The screen as the program hands off: read when the page asks for the next
+  // program's page. Offline, the service worker answers that, out of the page's sight.
   let atHandOff = null;
   if (!walk.offline) {
     // Straight to the server, where the walk's files are, past the kept copies.
     await page.setBypassServiceWorker(true);
     await page.setRequestInterception(true);
     page.on('request', async request => {
-      if (request.method() === 'HEAD' && request.url().endsWith('/ardel.html') && !atHandOff) atHandOff = await readScreen(page);
+      if (request.method() === 'HEAD' && request.url().endsWith('.html') && !atHandOff) atHandOff = await readScreen(page);
       request.continue();
     });
   }
@@ -162,11 +162,17 @@ async function runWalk(run, extra, walk) {
       for (const key of walk.last_keys) await press(page, key);
       await navigation;
       const address = new URL(page.url());
-      if (!address.pathname.endsWith('/ardel.html') || address.search !== `?args=${walk.hand_off}`)
-        throw new Error(`handed off to ${page.url()}, expected ardel.html?args=${walk.hand_off}`);
+      if (address.pathname + address.search !== walk.hand_off)
+        throw new Error(`handed off to ${page.url()}, expected ${walk.hand_off}`);
       const history = await page.evaluate(() => history.length);
-      if (history !== 2) throw new Error(`${history} entries in the history: the menu page must replace the program's`);
+      if (history !== 2) throw new Error(`${history} entries in the history: the next page must replace the program's`);
       last = walk.offline ? null : atHandOff;
+      // The program started in its place shows its first screen.
+      if (walk.then_screen) {
+        await keyWaits(page, 1);
+        const problems = differences(walk.then_screen, await readScreen(page));
+        if (problems.length) throw new Error(`the page handed off to:\n${problems.join('\n')}`);
+      }
     } else {
       for (const key of walk.last_keys) await press(page, key);
       await page.waitForFunction(() => window.consoleScreen.ended, { timeout: 10000 });
@@ -198,7 +204,7 @@ async function runNames(run, requests) {
   await first.goto(run.base + 'index.html');
   await serviceWorkerReady(first);
   await first.close();
-  const ownFiles = ['/pager.html', '/pager.js', '/pager.wasm', '/ardel.html', '/favicon.ico', '/sw.js',
+  const ownFiles = ['/pager.html', '/pager.js', '/pager.wasm', '/ardel.html', '/ardel.js', '/ardel.wasm', '/favicon.ico', '/sw.js',
                     '/manifest.webmanifest', '/icon-192.png'];
   const names = ['../sample.txt', '..', '.', '/etc/passwd', '/dev/null', 'sub/sample.txt', 'sub\\sample.txt', 'a..b',
                  `http://127.0.0.1:${port}/sample.txt`, `//127.0.0.1:${port}/sample.txt`, 'missing.txt', ''];
