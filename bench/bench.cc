@@ -124,12 +124,13 @@ std::string run(const Options& options, const std::string& command, const std::s
   if (wanted("keys") && executable(pager)) key_delay_section(report, pager, dir, text, options);
   if (wanted("scale") && options.scale && executable(pager)) scale_section(report, pager, dir, run_path(SCALE_FILE));
   std::string data = find_data_file(bin_dir);
+  if (!data.empty()) fs::copy_file(data, run_path(DATA_FILE));
   if (wanted("viewer") && executable(viewer) && !data.empty()) {
-    fs::copy_file(data, run_path(DATA_FILE));
     viewer_section(report, viewer, dir, page, options);
   } else if (wanted("viewer")) {
     report.text += "## The viewer\n\nNot run: " + viewer + " or its tiempora.dta is missing.\n\n";
   }
+  if (wanted("colours")) colour_section(report, pager, viewer, dir, text, options);
   report.text = header + "- Load (the 1-minute average; others may be building): " + load_at_start +
                 " at the start, " + load_average() + " at the end\n\n" + report.text + goals_section(report.goals);
   // What the figures cannot say: where the time goes, from a profile, and

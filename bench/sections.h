@@ -15,7 +15,7 @@ struct Options {
   int rounds = 5;
   int pages = 2000;
   bool scale = true;
-  std::string only;  // one section by its name (paging, keys, scale, viewer); empty: all
+  std::string only;  // one section by its name (paging, keys, scale, viewer, colours); empty: all
   std::string results = BENCH_RESULTS_FILE;
 };
 
@@ -32,6 +32,10 @@ void scale_section(Report& report, const std::string& pager, const std::string& 
 // How soon an arrow key and a lone Escape reach the pager showing `file`.
 void key_delay_section(Report& report, const std::string& pager, const std::string& dir, const std::string& file,
                        const Options& options);
+// The bytes of the pager's pages through `file` and of the viewer's screen
+// changes with RGB colours and with palette colours.
+void colour_section(Report& report, const std::string& pager, const std::string& viewer, const std::string& dir,
+                    const std::string& file, const Options& options);
 // The viewer's screen changes, and its start against less on `page_file`.
 void viewer_section(Report& report, const std::string& viewer, const std::string& dir, const std::string& page_file,
                     const Options& options);

@@ -35,8 +35,9 @@ void platform_set_break(bool ends_program);
 
 // Makes `backend` the console's backend with a blank screen of `rows` rows.
 void console_attach(const Backend* backend, int rows);
-// The window now has room for `rows` rows. A backend calls it from read_key,
-// while the program waits for a key. For now the core keeps the row count it
-// started with (the browser backend scales the screen to its window
-// meanwhile); this is where a change of rows while a program runs takes effect.
+// The window now has `rows` rows (24 at least; a backend shows a notice
+// instead while it is smaller than 80 x 24): the console's row count follows
+// it, the program's resize handler adjusts its screen, and the whole screen
+// is presented again. A backend calls it from read_key, while the program
+// waits for a key.
 void console_resize(int rows);

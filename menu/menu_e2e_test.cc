@@ -126,6 +126,44 @@ TEST(Menu, CtrlCEndsItWith130) {
   EXPECT_TRUE(modes_restored(s));
 }
 
+// The menu follows the window: grown after the notice, shrunk while it
+// runs, shrunk below 80 × 24 and back; at each size of at least 80 × 24 the
+// menu fills the window, and the next key acts (q quits).
+TEST(Menu, FollowsTheWindow) {
+  struct Size {
+    int rows, cols;
+  };
+  struct Case {
+    const char* name;
+    Size start;
+    std::vector<Size> resizes;
+  } cases[] = {
+      {"grown after the notice", {22, 71}, {{33, 100}}},
+      {"shrunk while running", {50, 80}, {{30, 80}}},
+      {"shrunk below the least and back", {30, 80}, {{20, 70}, {30, 80}, {40, 80}}},
+  };
+  auto notice = [](const ScreenGrid& shown) { return grid_text(shown).find("80 × 24") != std::string::npos; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionOptions options = package_session(c.start.rows);
+    options.cols = c.start.cols;
+    ScopedSession s(options);
+    std::vector<Size> sizes = {c.start};
+    sizes.insert(sizes.end(), c.resizes.begin(), c.resizes.end());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const Size& size = sizes[i];
+      if (i > 0) resize_terminal(s, size.rows, size.cols);
+      if (size.rows < 24 || size.cols < 80) {
+        EXPECT_TRUE(await_screen_where(s, notice)) << grid_text(current_screen(s));
+      } else {
+        EXPECT_TRUE(screen_shown(s, menu_on(size.rows))) << size.cols << " x " << size.rows;
+      }
+    }
+    type_bytes(s, "q");
+    expect_quit(s, sizes.back().rows);
+  }
+}
+
 // Whatever it is started with, the menu is the same and its choices work.
 TEST(Menu, AnyArgumentVectorIsHarmless) {
   const std::vector<std::vector<std::string>> vectors = {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/terminal/cursor_moves.h"
+#include "console/terminal/narrow_glyphs.h"
 
 namespace {
 constexpr uint8_t DOS_COLOUR_BITS = 0x7F;  // the blink bit is not shown
@@ -17,10 +18,15 @@ bool same_cell(const uint8_t* have, const uint8_t* want) {
 const Pen& pen_of(const TerminalCaps& caps, uint8_t colour) { return caps.pens[colour & DOS_COLOUR_BITS]; }
 
 // The pen a cell is drawn with: its colour's, reversed for a glyph shown as
-// a reversed blank.
+// a reversed blank. A full block gets its own colour as background too, so
+// that a font whose block glyph is smaller than its cell leaves no gap.
 Pen cell_pen(const TerminalCaps& caps, const uint8_t* cell) {
   Pen pen = pen_of(caps, cell[1]);
-  if (caps.glyphs[cell[0]].reversed) pen.reverse = !pen.reverse;
+  if (caps.glyphs[cell[0]].reversed) {
+    pen.reverse = !pen.reverse;
+  } else if (cell[0] == FULL_BLOCK && pen.foreground >= 0) {
+    pen.background = pen.foreground;
+  }
   return pen;
 }
 
@@ -38,8 +44,16 @@ void set_pen(const TerminalCaps& caps, TerminalView& view, const Pen& want, std:
   }
   if (want.bold && !have.bold) out += caps.bold;
   if (want.reverse && !have.reverse) out += caps.rev;
-  if (want.foreground != have.foreground) out += caps.setaf[want.foreground];
-  if (want.background != have.background) out += caps.setab[want.background];
+  bool foreground = want.foreground != have.foreground, background = want.background != have.background;
+  if (foreground && background && caps.colours == ColourMode::direct) {
+    // Both in one sequence: "ESC[38;2;R;G;B" ";" "48;2;R;G;Bm".
+    out += caps.setaf[want.foreground];
+    out.back() = ';';
+    out.append(caps.setab[want.background], 2);
+  } else {
+    if (foreground) out += caps.setaf[want.foreground];
+    if (background) out += caps.setab[want.background];
+  }
   have = want;
 }
 

@@ -39,8 +39,13 @@ void tty_bell();
 // Redraws the whole screen from the last frame at the terminal's current
 // size, or shows the size notice when the terminal is too small for it.
 void tty_redraw();
-// True while the size notice stands in place of the screen.
+// True while the size notice stands in place of the screen: while the
+// window is smaller than 80 x 24.
 bool tty_hidden();
+// The window's height when the console's row count must change to it (the
+// window was resized to at least 80 x 24), taken as the console's from now
+// on; 0 when it need not change.
+int tty_take_rows_due();
 
 // Keyboard.
 void tty_input_reset();

@@ -27,6 +27,9 @@ bool output_lost = false;
 int described_rows = MIN_TERMINAL_ROWS, described_cols = SCREEN_COLS;  // the size terminfo gives
 
 int console_rows = MIN_TERMINAL_ROWS;
+// The window's height, when the console's row count is to follow it; 0 when
+// it already does.
+int rows_due = 0;
 // The console's cell memory, as last presented: a redraw (after a resize or
 // on taking the terminal up again) happens while the program waits, so the
 // cells are still those of that frame.
@@ -92,7 +95,7 @@ void terminal_size(int* height, int* width) {
 
 // Builds the size notice, centred on the terminal.
 void show_notice() {
-  std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, console_rows, view.width, caps.utf8);
+  std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, MIN_TERMINAL_ROWS, view.width, caps.utf8);
   int top = std::max(0, (view.height - static_cast<int>(lines.size())) / 2);
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < view.height; ++i) {
     int left = std::max(0, (view.width - notice_width(lines[i])) / 2);
@@ -112,6 +115,7 @@ CapsLoad tty_open(const char* codeset, int* rows) {
   int height, width;
   terminal_size(&height, &width);
   console_rows = *rows = std::clamp(height, MIN_TERMINAL_ROWS, MAX_TEXT_ROWS);
+  rows_due = 0;
   latest = nullptr;
   cursor_x = cursor_y = 1;
   hidden = false;
@@ -181,8 +185,10 @@ void tty_redraw() {
   encode_clear(caps, view, out);
   redraw_due = false;
   bool was_hidden = hidden;
-  hidden = width < SCREEN_COLS || height < console_rows;
+  hidden = width < SCREEN_COLS || height < MIN_TERMINAL_ROWS;
   if (hidden != was_hidden) prepare_end_bytes();
+  int rows = std::min(height, MAX_TEXT_ROWS);
+  rows_due = !hidden && rows != console_rows ? rows : 0;
   if (hidden) {
     show_notice();
   } else if (latest) {
@@ -192,3 +198,13 @@ void tty_redraw() {
 }
 
 bool tty_hidden() { return hidden; }
+
+int tty_take_rows_due() {
+  int rows = rows_due;
+  if (rows == 0) return 0;
+  rows_due = 0;
+  console_rows = rows;
+  redraw_due = true;  // the frame at the new size is drawn whole
+  prepare_end_bytes();
+  return rows;
+}

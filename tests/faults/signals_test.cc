@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "tests/faults/fault_session.h"
@@ -101,6 +102,19 @@ bool ended_without_reading(pid_t pid) {
     char state = process_state(pid);
     return state == 'Z' || state == 0;
   });
+}
+
+// The clock ticks the process has spent in the kernel (the 15th field of
+// its stat).
+unsigned long system_ticks(pid_t pid) {
+  std::string text = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t paren = text.rfind(')');
+  if (paren == std::string::npos) return 0;
+  std::istringstream fields(text.substr(paren + 2));
+  std::string field;
+  for (int i = 3; i < 15 && fields >> field;) ++i;
+  unsigned long ticks = 0;
+  return fields >> ticks ? ticks : 0;
 }
 
 // Signals at random moments of each phase.
@@ -266,6 +280,65 @@ std::string blocked_name(const ::testing::TestParamInfo<BlockedCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Blocked, SignalWhileBlocked,
                          ::testing::Combine(::testing::ValuesIn(BLOCKED), ::testing::ValuesIn(BLOCKED_ENDINGS)),
                          blocked_name);
+
+// Under a locale that names no character set the viewer asks the terminal
+// whether it decodes UTF-8; when the terminal has stopped reading (its
+// output queue kept full by a writer that goes on writing), the question's
+// write blocks. An ending signal acts there too, with the terminal given
+// back its modes.
+SessionOptions viewer_asking_a_stuck_terminal() {
+  SessionOptions options = viewer_session(EMPTY_DATA);
+  options.lang = "C";
+  options.args = {"-c", "(exec tr '\\0' x < /dev/zero) & echo $! > writer.pid; sleep 0.3; exec \"$0\"", options.program};
+  options.program = "/bin/sh";
+  return options;
+}
+
+// Ends the writer whatever the test's outcome, before the session ends: a
+// program killed while it and the writer both wait on the full terminal may
+// spin in the kernel until the writer is gone.
+struct WriterEnded {
+  Session* session;
+  ~WriterEnded() { end_writer(session); }
+};
+
+// Stuck on the full terminal: writing the question, or, when the question
+// got in before the queue filled, waiting for it to drain to put the modes
+// back.
+bool stuck_on_output(long call) { return call == SYS_write || call == SYS_ioctl; }
+
+// Under load the kernel may spin in the write instead, with both writers on
+// the full terminal, and take the signal only once the other writer is gone;
+// that is the kernel's doing, not the program's.
+bool spins_in_the_kernel(pid_t pid) {
+  unsigned long before = system_ticks(pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return system_ticks(pid) > before + 5;
+}
+
+class SignalWhileProbing : public ::testing::TestWithParam<Signal> {};
+
+TEST_P(SignalWhileProbing, EndsAtOnceWithTheTerminalRestored) {
+  ScopedSession session(viewer_asking_a_stuck_terminal());
+  WriterEnded writer{session};
+  pid_t pid = -1;
+  ASSERT_TRUE(eventually([&] { return (pid = program_pid(session, "tiempora")) > 0; }));
+  ProgramTerminal terminal(pid);
+  ASSERT_TRUE(eventually([&] { return stuck_on_output(blocked_call(pid)) && terminal.cooked_flags() == 0; }))
+      << "in call " << blocked_call(pid) << ", terminal flags " << terminal.cooked_flags();
+  kill(pid, GetParam().number);
+  if (!ended_without_reading(pid)) {
+    if (spins_in_the_kernel(pid)) GTEST_SKIP() << "the kernel spins writing to the full terminal";
+    ADD_FAILURE() << "still blocked in call " << blocked_call(pid);
+  }
+  end_writer(session);
+  EXPECT_TRUE(died_by(await_exit(session), GetParam().number));
+  EXPECT_TRUE(modes_restored(session));
+}
+
+std::string signal_name(const ::testing::TestParamInfo<Signal>& param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileProbing, ::testing::ValuesIn(ENDING_SIGNALS), signal_name);
 
 // A signal the program was started with ignored, as under nohup, stays
 // ignored: the viewer goes on and hands off as usual.

@@ -81,7 +81,9 @@ struct MultiplexerSession {
 };
 
 // The client of a new session whose pane has `pane_rows`. Before the program
-// the pane shows a shell's lines, and the shell ran `tabs -4`.
+// the pane shows a shell's lines, and the shell ran `tabs -4`. The terminal
+// the multiplexer runs in says it takes 24-bit colour, and the pane inherits
+// that COLORTERM: the program goes by what the multiplexer passes on.
 SessionOptions client_of(const MultiplexerSession& session, const TerminalPath& path, const std::string& lang,
                          const std::string& term, int pane_rows = PANE_ROWS) {
   SessionOptions options;
@@ -89,6 +91,7 @@ SessionOptions client_of(const MultiplexerSession& session, const TerminalPath& 
   options.args = session.multiplexer.start(session.id);
   options.rows = pane_rows + session.multiplexer.status_rows;
   options.env = session.multiplexer.env;
+  options.env.push_back("COLORTERM=truecolor");
   options.files = path.options.files;
   options.files.push_back({"run.sh", pane_script(path, lang, term)});
   options.files.push_back({"before.txt", shell_screen_before(path.command) + tab_stops_every(4)});

@@ -115,6 +115,8 @@ std::string case_name_of(std::string text) {
   return text;
 }
 
+bool without_colours(const std::string& term) { return term == "vt100" || term == "vt220"; }
+
 ScreenGrid as_shown_on(const std::string& term, const ScreenGrid& screen) {
-  return term == "vt100" || term == "vt220" ? monochrome(screen) : screen;
+  return without_colours(term) ? monochrome(screen) : screen;
 }

@@ -44,6 +44,8 @@ std::string tab_stops_every(int columns);
 // underscores.
 std::string case_name_of(std::string text);
 
+// The terminals without colours among those the tests use (vt100, vt220).
+bool without_colours(const std::string& term);
 // The screen as a terminal of type `term` shows it: monochrome on the
-// terminals without colours (vt100, vt220).
+// terminals without colours.
 ScreenGrid as_shown_on(const std::string& term, const ScreenGrid& screen);

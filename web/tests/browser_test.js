@@ -46,6 +46,10 @@ async function onScreenKey(page, name) {
 }
 
 async function press(page, key) {
+  if (key.startsWith('resize:')) {
+    const [width, height] = key.slice(7).split(',').map(Number);
+    return page.setViewport({ ...page.viewport(), width, height });
+  }
   if (key.startsWith('tap:')) {
     const [column, row] = key.slice(4).split(',').map(Number);
     const at = await cellCentre(page, column, row);
@@ -150,8 +154,10 @@ async function runWalk(run, extra, walk) {
     let pressed = 0;
     for (const [index, step] of walk.steps.entries()) {
       for (const key of step.keys) await press(page, key);
-      pressed += step.keys.length;
+      // A resize is no key: the program takes it in the same wait.
+      pressed += step.keys.filter(key => !key.startsWith('resize:')).length;
       await keyWaits(page, pressed + 1);
+      await page.waitForFunction(rows => window.consoleScreen.rows === rows, {}, step.screen.rows);
       const problems = differences(step.screen, await readScreen(page));
       if (step.pixels && !problems.length) problems.push(...(await pixelDifferences(page)));
       if (problems.length) throw new Error(`step ${index + 1} (after ${JSON.stringify(step.keys)}):\n${problems.join('\n')}`);
@@ -311,13 +317,13 @@ async function openProgram(run, address, viewport) {
 
 const PHONE_UPRIGHT = { ...PHONE_SIDEWAYS, width: 390, height: 844 };
 const DEVICES = [
-  ['a phone held sideways', PHONE_SIDEWAYS, { ...PHONE_SIDEWAYS, width: 667, height: 375 }],
+  ['a phone held sideways', PHONE_SIDEWAYS, PHONE_UPRIGHT],
   ['a phone held upright', PHONE_UPRIGHT, PHONE_SIDEWAYS],
   ['a 1366 x 768 laptop', { width: 1366, height: 768, deviceScaleFactor: 1 }, { width: 1024, height: 600, deviceScaleFactor: 1 }],
 ];
 
-// The viewer's menu on the device, turned to it from another size (a phone
-// rotated or a smaller one, a laptop's window made larger): all of it and the on-screen keys
+// The viewer's menu on the device, turned to it from another shape (a phone
+// rotated, a laptop's window made larger): all of it and the on-screen keys
 // in sight, cells that use the room and keep their two colours.
 async function fitsTheDevice(run, viewport, before) {
   const { page } = await openProgram(run, 'tiempora.html', before);

@@ -22,7 +22,8 @@
 namespace {
 // As puppeteer names them ("Enter", "a", "Control+c"), or a tap: on the
 // screen's cell at a column and row ("tap:10,8"), or on the on-screen key
-// of that accessible name ("button:Escape").
+// of that accessible name ("button:Escape"); or the window made another
+// size in CSS pixels ("resize:640,640").
 using Keys = std::vector<std::string>;
 
 constexpr uint8_t MESSAGE_COLOURS = dos_attribute(7, 0);
@@ -271,6 +272,17 @@ std::vector<Walk> pager_walks() {
     walk.menu_page = c.end != PagerEnd::stops_with_reason;
     walks.push_back(walk);
   }
+  // The window made taller while a page waits: its prompt moves to the new
+  // last row at once, and the next page fills the new height.
+  Walk taller = make_walk("pager: the rows follow the window", "pager.html?file=text.txt");
+  taller.files = {{"/text.txt", sixty}};
+  taller.steps = {{{}, pager_screen(25, page_1)},
+                  {{"resize:640,640"}, pager_page_resized(pager_screen(25, page_1), 40)},
+                  {{"Enter"}, pager_screen(40, numbered_page(25, 60, END_PROMPT))}};
+  taller.last_keys = {"Enter"};
+  taller.hand_off = ARGS_SECTION;
+  taller.last_screen = pager_screen(40, {});
+  walks.push_back(taller);
   return walks;
 }
 
