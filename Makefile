@@ -9,9 +9,13 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
-# The Windows console package, $(BUILD)/windows (make windows), cross-compiled
-# with mingw-w64 and tested under wine by make test; WINDOWS=OFF leaves it out.
-WINDOWS ?= ON
+# The Windows console package, $(BUILD)/windows, cross-compiled with mingw-w64:
+# make windows builds it and make test tests it under wine (WINDOWS=OFF leaves
+# it out there); the other targets leave it out, and its packages uninstalled,
+# unless WINDOWS=ON.
+WINDOWS_DEFAULT = OFF
+test test-plain windows: WINDOWS_DEFAULT = ON
+WINDOWS ?= $(WINDOWS_DEFAULT)
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64 wine wine64 msitools wixl
 
 .PHONY: all deps configure build run test test-plain test-sanitize bench bench-record fuzz install deb windows clean
