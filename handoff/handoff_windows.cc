@@ -16,6 +16,7 @@
 
 #include "console/console.h"
 #include "handoff/handoff.h"
+#include "handoff/system_exec.h"
 #include "handoff/windows_command_line.h"
 #include "text/wide_text.h"
 
@@ -24,8 +25,6 @@ namespace {
 constexpr const wchar_t* RUNNER_VARIABLE = L"TIEMPORA_HANDOFF_PIPE";
 constexpr DWORD PIPE_BYTES = 256 * 1024;
 constexpr DWORD MAX_REQUEST_CHARS = 3 * 32768;
-
-ExecFunction exec_function = nullptr;
 
 // What a program asks the runner to start: three texts, each ending in NUL.
 struct Request {
@@ -169,10 +168,10 @@ void ask_runner(HANDLE pipe, const Request& request) {
     ExitProcess(0);
   errno = EPIPE;
 }
+}  // namespace
 
-// Starts the program in this one's place, as execv does: returns only when
-// that failed, with errno set.
-int windows_exec(const char* path, char* const args[]) {
+// Starts the program in this one's place through the chain's runner.
+int system_exec(const char* path, char* const args[]) {
   // A name without an extension is a program's: "tiempora" is tiempora.exe.
   std::wstring name = wide_from_utf8(path);
   if (name.find(L'.', name.find_last_of(L"\\/") + 1) == std::wstring::npos) name += L".exe";
@@ -194,27 +193,6 @@ int windows_exec(const char* path, char* const args[]) {
   return -1;
 }
 
-int run_exec(const char* path, char* const args[]) {
-  return exec_function ? exec_function(path, args) : windows_exec(path, args);
-}
-}  // namespace
-
-int replace_program(const char* program, const char* const args[]) {
-  bool had_console = console_active();
-  console_suspend();
-  std::fflush(nullptr);
-  run_exec(program, const_cast<char* const*>(args));
-  int error = errno;
-  if (had_console) console_resume();
-  return error;
-}
-
-int hand_off(MenuVector vector) {
-  const char* args[HANDOFF_ARGS];
-  fill_menu_args(vector, args);
-  return replace_program(MENU_PROGRAM, args);
-}
-
 bool enter_program_folder(const char*) {
   std::wstring file(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
@@ -224,12 +202,4 @@ bool enter_program_folder(const char*) {
   return slash != std::wstring::npos && SetCurrentDirectoryW(file.substr(0, slash).c_str());
 }
 
-void hand_off_at_end(MenuVector vector, const char* program) {
-  int error = hand_off(vector);
-  console_end();
-  char message[160];
-  describe_failed_hand_off(message, sizeof message, program, error);
-  write_utf8(stderr, std::string(message) + "\n");
-}
-
-void set_exec_function(ExecFunction exec) { exec_function = exec; }
+void print_error_line(const char* text) { write_utf8(stderr, std::string(text) + "\n"); }
