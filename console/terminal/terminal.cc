@@ -130,6 +130,7 @@ void stop_now() {
   raise(SIGSTOP);
   if (was_taken) set_raw_modes(TCSANOW);
   continued = 1;
+  wake_key_wait();
 }
 
 void on_signal(int signal_number, siginfo_t* info, void*) {
@@ -137,10 +138,12 @@ void on_signal(int signal_number, siginfo_t* info, void*) {
   switch (signal_number) {
     case SIGWINCH:
       resized = 1;
+      wake_key_wait();
       break;
     case SIGCONT:  // after a stop this handler did not see (SIGSTOP)
       if (taken) set_raw_modes(TCSANOW);
       continued = 1;
+      wake_key_wait();
       break;
     case SIGTSTP:
       stop_now();
@@ -166,12 +169,10 @@ void install_handlers() {
   for (int signal_number : HANDLED_SIGNALS) sigaddset(&handled_set, signal_number);
   action.sa_mask = handled_set;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigemptyset(&handled_set);
   for (size_t i = 0; i < HANDLED_COUNT; ++i) {
     sigaction(HANDLED_SIGNALS[i], nullptr, &previous_actions[i]);
     if (previous_actions[i].sa_handler == SIG_IGN) continue;
     sigaction(HANDLED_SIGNALS[i], &action, nullptr);
-    sigaddset(&handled_set, HANDLED_SIGNALS[i]);
   }
   handlers_installed = true;
 }
@@ -269,8 +270,6 @@ void backend_end() {
 
 const Backend terminal_backend = {backend_present, backend_read_key, backend_bell, backend_suspend, backend_resume, backend_end};
 }  // namespace
-
-const sigset_t* handled_signals() { return &handled_set; }
 
 bool signal_waiting() { return resized || continued; }
 

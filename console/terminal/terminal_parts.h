@@ -44,10 +44,13 @@ bool tty_hidden();
 void tty_input_reset();
 Key tty_read_key();
 
-// Signals: the set the key wait blocks outside its poll, whether a resize or
-// a continue is waiting to be acted on, and acting on it (a redraw). Signals
-// that end or stop the program act at once wherever it is.
-const sigset_t* handled_signals();
+// Ends the key wait, from a signal handler: a resize or a continue is
+// waiting to be acted on. Async-signal-safe.
+void wake_key_wait();
+
+// Signals: whether a resize or a continue is waiting to be acted on, and
+// acting on it (a redraw). Signals that end or stop the program act at once
+// wherever it is.
 bool signal_waiting();
 void act_on_signals();
 // The terminal has gone away: restores what can be restored and exits 129.
