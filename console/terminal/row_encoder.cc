@@ -217,9 +217,12 @@ int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want
     int next = next_changed(changed, after, end);
     if (next == end || next - after > LONGEST_REWRITE) break;
     size_t cost = 0;
-    for (int gap = after; gap < next && cost <= step; ++gap, cell += CELL_BYTES)
-      cost += cell_look(caps, cell) == look ? caps.glyphs[cell[0]].length : SIZE_MAX / 2;
-    if (cost > step) break;
+    bool alike = true;
+    for (int gap = after; gap < next && alike && cost <= step; ++gap, cell += CELL_BYTES) {
+      alike = cell_look(caps, cell) == look;
+      cost += caps.glyphs[cell[0]].length;
+    }
+    if (!alike || cost > step) break;
     after = next;
   }
   write_cells(caps, view, want + column * CELL_BYTES, after - column, row, column, out);
