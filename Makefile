@@ -40,7 +40,7 @@ test-sanitize: deps
 	  ctest --test-dir $(SANITIZED_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
-	@sh tools/deps.sh less
+	@sh tools/deps.sh less valgrind
 	$(BUILD)/bench/bench
 
 fuzz:

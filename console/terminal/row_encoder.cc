@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/terminal/cursor_moves.h"
 
 namespace {
@@ -47,6 +51,23 @@ uint64_t changed_of_four(uint64_t have, uint64_t want) {
   if (maybe_blank_pair) lanes &= ~(maybe_blank_pair & blank_pairs(have, want));
   return ((lanes >> 15) * 0x0001000200040008ull) >> 48 & 0xF;
 }
+
+#if defined(__SSE2__)
+constexpr int SSE_CELLS = 8;
+
+__m128i blanks_as_spaces(__m128i cells) {
+  __m128i zero_code = _mm_cmpeq_epi16(_mm_and_si128(cells, _mm_set1_epi16(0x00FF)), _mm_setzero_si128());
+  return _mm_or_si128(cells, _mm_and_si128(zero_code, _mm_set1_epi16(' ')));
+}
+
+// Which of eight cells, one a bit, differ: as changed_of_four, in one register.
+unsigned changed_of_eight(const uint8_t* have, const uint8_t* want) {
+  __m128i had = blanks_as_spaces(_mm_loadu_si128(reinterpret_cast<const __m128i*>(have)));
+  __m128i wanted = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(want)), _mm_set1_epi16(0x7FFF));
+  __m128i same = _mm_cmpeq_epi16(had, blanks_as_spaces(wanted));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(same, _mm_setzero_si128()))) & 0xFF;
+}
+#endif
 
 // The first changed column from `from` on; `limit` when there is none before it.
 int next_changed(const ChangedCells& changed, int from, int limit) {
@@ -285,6 +306,11 @@ void show_in_view(TerminalView& view, const uint8_t* want, int row, const RowCha
 ChangedCells changed_cells(const uint8_t* have, const uint8_t* want, int columns) {
   ChangedCells changed;
   int column = 0;
+#if defined(__SSE2__)
+  for (; column + SSE_CELLS <= columns; column += SSE_CELLS)
+    changed.bits[column >> 6] |= uint64_t{changed_of_eight(have + column * CELL_BYTES, want + column * CELL_BYTES)}
+                                 << (column & 63);
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; column + WORD_CELLS <= columns; column += WORD_CELLS) {
       uint64_t differ = changed_of_four(load_cells(have + column * CELL_BYTES), load_cells(want + column * CELL_BYTES));
