@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-plain test-sanitize bench fuzz install deb clean
+.PHONY: all deps build run test test-plain test-sanitize bench bench-record fuzz install deb clean
 
 # CMake's own make runs below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -39,14 +39,21 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZED_BUILD) --output-on-failure -j $(JOBS)
 
+# Results go to $(BUILD)/bench/; bench-record then keeps them as the tracked
+# record, bench/results.md and web/bench_results.md.
 bench: build
 	@sh tools/deps.sh less valgrind
 	$(BUILD)/bench/bench
 
+bench-record: bench
+	cp $(BUILD)/bench/results.md bench/results.md
+	cp $(BUILD)/bench/web_results.md web/bench_results.md
+
 fuzz:
 	@sh tools/deps.sh clang libclang-rt-dev
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DFUZZ=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	sh fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 # Installs the package as one folder, as DESTDIR$(PREFIX)/lib/tiempora, with

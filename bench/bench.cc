@@ -1,7 +1,8 @@
 // make bench: the pager and the viewer measured side by side with the programs
 // users would pick instead, each driven in a pseudo-terminal of 80 × 25,
 // alternating program by program over several rounds. Prints the medians and
-// writes them to bench/results.md.
+// writes them to build/bench/results.md; make bench-record keeps a run as the
+// tracked bench/results.md.
 #include <unistd.h>
 
 #include <climits>

@@ -26,7 +26,9 @@ struct DecodingTerminal {
   int rows, cols;
 };
 
+// Decodes `bytes` as the terminal's next output.
 void feed(DecodingTerminal& terminal, const std::string& bytes);
+// What the terminal shows now.
 Shown shown(const DecodingTerminal& terminal);
 
 // What redrawing `before` into `after` needs at least: the UTF-8 bytes of the

@@ -10,6 +10,7 @@ struct Table {
   std::vector<std::vector<std::string>> rows;
 };
 
+// The table in Markdown.
 std::string markdown(const Table& table);
 
 struct Goal {
@@ -24,10 +25,14 @@ struct Report {
   std::vector<Goal> goals;
 };
 
+// Adds a goal to the report: what it is, the figures, whether it was measured
+// and whether it was met.
 void add_goal(Report& report, std::string what, std::string figures, bool measured, bool met);
 // The table of every goal, whether it was met.
 std::string goals_section(const std::vector<Goal>& goals);
 
+// The middle of `values`; of an even count, the mean of the two middle ones;
+// -1 for none.
 double median(std::vector<double> values);
 // `value` with `decimals` places; "—" for a figure not measured (negative).
 std::string figure(double value, int decimals);

@@ -32,6 +32,7 @@ struct Walk {
   int silent_steps = 0;  // keys after which nothing was drawn
 };
 
+// Whether `path` is a file this process may run.
 bool executable(const std::string& path);
 
 // `program` with at most one argument, run in `dir` with a plain environment:

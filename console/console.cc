@@ -34,7 +34,7 @@ void console_attach(const Backend* b, int rows) {
 
 bool console_start() {
   if (backend) return true;
-  int rows = MIN_TEXT_ROWS;
+  int rows = PC_TEXT_ROWS;
   const Backend* terminal = platform_backend_open(&rows);
   if (!terminal) return false;
   console_attach(terminal, rows);
@@ -110,6 +110,6 @@ void query_display_config(DisplayConfig* config) {
     config->text_rows = screen_rows();
   } else {
     config->video_mode = VIDEO_MODE_NONE;
-    config->text_rows = MIN_TEXT_ROWS;
+    config->text_rows = PC_TEXT_ROWS;
   }
 }

@@ -10,14 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int SCREEN_COLS = 80;
-constexpr int CELL_BYTES = 2;
-constexpr int ROW_BYTES = SCREEN_COLS * CELL_BYTES;
-constexpr int MIN_TEXT_ROWS = 25;
-// A terminal of 24 rows, the usual default window, gets a console of 24 rows:
-// the contract's 25 cannot be had there.
-constexpr int MIN_TERMINAL_ROWS = 24;
-constexpr int MAX_TEXT_ROWS = 255;
+#include "console/screen_size.h"
 
 // Video modes, in PC BIOS numbering. The console reports colour text mode
 // when it has a terminal, and NONE when it has not.

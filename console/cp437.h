@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+// The Unicode character of the glyph of `code`.
 char32_t cp437_to_unicode(uint8_t code);
 // The code whose glyph is `ch`, or -1 when code page 437 has none. A blank
 // is 32, not 0.

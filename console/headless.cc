@@ -11,6 +11,7 @@ int bells = 0;
 int frames = 0;
 
 void headless_present(const uint8_t*, int, int, int) { ++frames; }
+// The next scripted key; KeysExhausted when there is none.
 Key headless_read_key() {
   if (script.empty()) throw KeysExhausted{};
   Key key = script.front();
@@ -18,6 +19,7 @@ Key headless_read_key() {
   return key;
 }
 void headless_bell() { ++bells; }
+// What the scripted backend does to suspend, resume and end.
 void nothing() {}
 
 const Backend headless_backend = {headless_present, headless_read_key, headless_bell, nothing, nothing, nothing};

@@ -1,10 +1,14 @@
+// The cell memory, and the console's drawing operations on it.
 #include "console/screen.h"
 
 #include <cstring>
 
+#include "console/console.h"
+
 namespace {
 Screen the_screen;
 
+// Blanks the 1-based row in `attribute`.
 void fill_row(int row, uint8_t attribute) {
   uint8_t* cell = the_screen.cells + (row - 1) * ROW_BYTES;
   for (int col = 0; col < SCREEN_COLS; ++col) {
@@ -13,12 +17,14 @@ void fill_row(int row, uint8_t attribute) {
   }
 }
 
+// Moves every row up one, the last row blanked in the current colours.
 void scroll_up() {
   std::memmove(the_screen.cells, the_screen.cells + ROW_BYTES,
                static_cast<size_t>(the_screen.rows - 1) * ROW_BYTES);
   fill_row(the_screen.rows, current_attribute());
 }
 
+// Whether column x, row y is a cell of the screen.
 bool on_screen(int x, int y) {
   return x >= 1 && x <= SCREEN_COLS && y >= 1 && y <= the_screen.rows;
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/screen_size.h"
 
 struct Screen {
   uint8_t cells[MAX_TEXT_ROWS * ROW_BYTES];
@@ -14,6 +14,7 @@ struct Screen {
   int cursor_y;  // 1-based row
 };
 
+// The console's one screen.
 Screen& screen();
 // A screen of `rows` rows, blank in light grey on black, cursor at the top left.
 void screen_reset(int rows);

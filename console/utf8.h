@@ -1,5 +1,5 @@
 // UTF-8 encoding and decoding of whole strings, for the data tool and tests.
-// (The keyboard decodes its own, incrementally, in keys.cc.)
+// (The terminal's key decoder decodes its own, incrementally.)
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 
 constexpr char32_t NOT_UTF8 = 0xFFFFFFFF;
 
+// Appends the UTF-8 bytes of `ch` to `out`.
 void append_utf8(std::string& out, char32_t ch);
 // Decodes the character at `at` and moves past it. A bad sequence (overlong,
 // a surrogate, past U+10FFFF or cut short) gives NOT_UTF8 and moves one byte.

@@ -4,6 +4,7 @@
 #include "forms/layouts.h"
 
 namespace {
+// The source name of a field, as form1a.
 const char* field_name(Field field) {
   for (const FieldName& f : FIELD_NAMES)
     if (f.field == field) return f.name;
@@ -20,12 +21,14 @@ std::string keys_text(const FormLayout& layout) {
   return keys;
 }
 
+// The fields a line shows: "form1a", or "form1a+form1b" for two side by side.
 std::string line_fields(const FormLine& line) {
   std::string names = field_name(line.first);
   if (line.second) names += std::string("+") + field_name(line.second);
   return names;
 }
 
+// How many bytes of text the line shows for `record`.
 size_t line_length(const english& record, const FormLine& line) {
   size_t length = field_length(record.*line.first);
   if (line.second) length += field_length(record.*line.second);

@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+FileCalls file_calls = {::write, ::fsync, ::rename};
+
 namespace {
+// A read that a signal does not cut short.
 ssize_t read_retrying(int fd, char* buffer, size_t size) {
   ssize_t n;
   do n = read(fd, buffer, size);
@@ -18,9 +23,10 @@ ssize_t read_retrying(int fd, char* buffer, size_t size) {
   return n;
 }
 
+// Writes every byte or fails with errno set.
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
+    ssize_t n = file_calls.write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -31,6 +37,7 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// What a file that is not a regular one is, in words.
 const char* kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -48,6 +55,7 @@ struct Target {
   struct stat status = {};
 };
 
+// Finds the file OUT stands for; empty when it may be replaced, otherwise why not.
 std::string find_target(const char* out, const char* source, Target& target) {
   target.path = out;
   struct stat link;
@@ -83,35 +91,47 @@ bool set_mode_and_owner(int fd, const Target& target) {
   return fchmod(fd, old.st_mode & 07777) == 0;  // after fchown, which may clear set-id bits
 }
 
+// The pattern of the temporary file beside `path`: its name with six
+// characters added, the name cut short where it would not fit then.
+std::string temporary_pattern(const std::string& path) {
+  constexpr char ADDED[] = ".XXXXXX";
+  constexpr size_t ROOM = NAME_MAX - (sizeof ADDED - 1);
+  size_t name_start = path.rfind('/') + 1;  // 0 without a slash
+  size_t name_length = path.size() - name_start;
+  return path.substr(0, name_start + std::min(name_length, ROOM)) + ADDED;
+}
+
 // Writes the temporary file and renames it over the target; the temporary
 // file is removed on any failure.
 std::string write_and_rename(const Target& target, std::string_view bytes) {
-  std::string temp = target.path + ".XXXXXX";
+  std::string temp = temporary_pattern(target.path);
   int fd = mkstemp(temp.data());
   if (fd < 0) return std::strerror(errno);
-  bool written = set_mode_and_owner(fd, target) && write_all(fd, bytes) && fsync(fd) == 0;
+  bool written = set_mode_and_owner(fd, target) && write_all(fd, bytes) && file_calls.fsync(fd) == 0;
   int error = errno;
   if (close(fd) != 0 && written) {
     written = false;
     error = errno;
   }
-  if (written && rename(temp.c_str(), target.path.c_str()) == 0) return "";
+  if (written && file_calls.rename(temp.c_str(), target.path.c_str()) == 0) return "";
   if (written) error = errno;
   unlink(temp.c_str());
   return std::strerror(error);
 }
 
+// Syncs the folder that holds `path`, so the rename itself is on disk; empty when done.
 std::string sync_folder(const std::string& path) {
   std::string folder = std::filesystem::path(path).parent_path();
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
-  std::string error = fsync(fd) == 0 ? "" : std::strerror(errno);
+  std::string error = file_calls.fsync(fd) == 0 ? "" : std::strerror(errno);
   close(fd);
   return error;
 }
 
 // Holds off the signals that end the tool while a temporary file exists, so
-// that it is always removed or renamed first.
+// that it is always removed or renamed first. (The tool ignores SIGXFSZ: a
+// write past a file-size limit fails like any other.)
 struct HeldSignals {
   HeldSignals() {
     sigset_t held;

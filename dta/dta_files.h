@@ -2,6 +2,8 @@
 // and an output replaced in one step or not at all.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,3 +26,13 @@ ReadStatus read_limited(const char* path, size_t limit, std::string& bytes, int&
 // and whether the file was written; when it was not, the old file is as it
 // was and no temporary file is left.
 std::string replace_file(const char* out, const char* source, std::string_view bytes);
+
+// The calls that put the new file's bytes on disk and into place, in order:
+// the writes, the file's sync, the rename, the folder's sync. The system's
+// own; a test may stand in its recorders to see that order.
+struct FileCalls {
+  ssize_t (*write)(int fd, const void* bytes, size_t length);
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+extern FileCalls file_calls;

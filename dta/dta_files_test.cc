@@ -10,15 +10,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "dta/dta_tool.h"
 #include "forms/forms.h"
-#include "tiempora/test_support.h"
-#include "dta/tool_run.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/tool_run.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +31,7 @@ namespace {
 const std::string SOURCE = "record 0: present indicative\nform1a: I speak\n";
 const std::string OLD = "the old file";
 
-int compile(const char* source, const char* out) { return run_tool({"compile", source, out}).status; }
+int compile(const char* source, const char* out) { return run_tool(dta_tool, {"compile", source, out}).status; }
 
 // The names in the folder that are neither given nor made by the case.
 std::vector<std::string> strays(const std::vector<std::string>& expected) {
@@ -65,6 +70,11 @@ mode_t mode_of(const char* name) {
   return lstat(name, &st) == 0 ? st.st_mode : 0;
 }
 
+// The longest names a folder takes, for which the temporary name beside them
+// must be cut short.
+const std::string LONG_NAME(249, 'l');
+const std::string LONGEST_NAME(NAME_MAX, 'l');
+
 const Case CASES[] = {
     {"a new file takes the umask's mode", false, nothing, "out.dta", nullptr, "out.dta",
      [] { EXPECT_EQ(mode_of("out.dta") & 07777, 0644u); }},
@@ -89,6 +99,10 @@ const Case CASES[] = {
      [] { EXPECT_EQ(read_file("old.dta"), OLD); }},
     {"the mode is kept", false, [] { return write("old.dta", OLD, 0600); }, "old.dta", nullptr, "old.dta",
      [] { EXPECT_EQ(mode_of("old.dta") & 07777, 0600u); }},
+    {"a name of 249 bytes", false, [] { return write(LONG_NAME.c_str(), OLD); }, LONG_NAME.c_str(), nullptr,
+     LONG_NAME.c_str(), nullptr},
+    {"a name of the longest length", false, [] { return write(LONGEST_NAME.c_str(), OLD); }, LONGEST_NAME.c_str(),
+     nullptr, LONGEST_NAME.c_str(), nullptr},
     {"the owner and group are kept", true,
      [] { return write("old.dta", OLD, 0640) && chown("old.dta", 1234, 5678) == 0; }, "old.dta", nullptr, "old.dta",
      [] {
@@ -119,7 +133,7 @@ TEST(CompileOut, EachKindOfOutIsReplacedOrLeftAlone) {
     std::vector<std::string> before;
     for (const auto& entry : fs::directory_iterator(".")) before.push_back(entry.path().filename());
 
-    ToolRun r = run_tool({"compile", "forms.txt", c.out});
+    ToolRun r = run_tool(dta_tool, {"compile", "forms.txt", c.out});
     if (c.refusal) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "tiempora-dta: can't write " + std::string(c.out) + ": " + c.refusal + "; nothing written\n");
@@ -155,6 +169,42 @@ TEST(CompileOut, AFileTheUserMayNotWriteIsLeftAlone) {
   EXPECT_EQ(strays({"forms.txt", "theirs.dta"}), std::vector<std::string>{});
 }
 
+// The calls that make the new file durable, in the order they came: the
+// file's bytes are on disk before it takes OUT's name, and the name is on
+// disk after.
+std::vector<std::string> calls;
+
+void record(const std::string& call) {
+  if (calls.empty() || calls.back() != call) calls.push_back(call);  // the writes as one
+}
+ssize_t recorded_write(int fd, const void* bytes, size_t length) {
+  record("write");
+  return ::write(fd, bytes, length);
+}
+int recorded_fsync(int fd) {
+  struct stat st;
+  record(fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? "sync the folder" : "sync the file");
+  return ::fsync(fd);
+}
+int recorded_rename(const char* from, const char* to) {
+  record("rename");
+  return ::rename(from, to);
+}
+
+TEST(CompileOut, TheFileIsSyncedBeforeTheRenameAndItsFolderAfter) {
+  ScratchFolder folder;
+  folder.write("forms.txt", SOURCE);
+  write("old.dta", OLD);
+  calls.clear();
+  FileCalls system = file_calls;
+  file_calls = {recorded_write, recorded_fsync, recorded_rename};
+  ToolRun r = run_tool(dta_tool, {"compile", "forms.txt", "old.dta"});
+  file_calls = system;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(is_compiled("old.dta"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"write", "sync the file", "rename", "sync the folder"}));
+}
+
 // A file system with no room left: the write fails part way, and the old
 // file stays as it was.
 TEST(CompileOut, AFullFileSystemLeavesTheOldFile) {
@@ -172,7 +222,7 @@ TEST(CompileOut, AFullFileSystemLeavesTheOldFile) {
   }
   std::fclose(filler);
 
-  ToolRun r = run_tool({"compile", "forms.txt", "small/old.dta"});
+  ToolRun r = run_tool(dta_tool, {"compile", "forms.txt", "small/old.dta"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_file("small/old.dta"), OLD);
   std::vector<std::string> left;

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tiempora/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 using namespace std::string_literals;
@@ -111,6 +113,39 @@ ProgramRun build_step(const std::string& source) {
       "C.UTF-8");
 }
 
+// Under a file-size limit a write fails part way, as on a full disk: the
+// tool says so and ends with status 1, not killed by the limit's signal. A
+// compile leaves the old file whole and no temporary file.
+TEST(DataToolProgram, AFileSizeLimitFailsTheWriteAndIsSaid) {
+  struct Case {
+    const char* command;  // run by sh under the limit, with the tool as $0
+    std::string message;
+    std::vector<std::string> files_left;
+  } cases[] = {
+      {"exec \"$0\" compile forms.txt old.dta",
+       "tiempora-dta: can't write old.dta: File too large; nothing written\n",
+       {"forms.txt", "old.dta"}},
+      {"exec \"$0\" dump forms.txt > dumped.txt",
+       "tiempora-dta: can't write the output: File too large\n",
+       {"dumped.txt", "forms.txt", "old.dta"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ScratchFolder folder;
+    folder.write("forms.txt", read_file(TIEMPORA_SOURCE));
+    folder.write("old.dta", "the old file");
+    // 2 blocks of 512 bytes: less than a data file's 6480, or the dump's text.
+    ProgramRun run = run_program({"/bin/sh", "-c", "ulimit -f 2 && " + std::string(c.command), TIEMPORA_DTA_TOOL}, "C");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.message);
+    EXPECT_EQ(read_file("old.dta"), "the old file");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.files_left);
+  }
+}
+
 TEST(DataToolProgram, TheBuildFailsOnFormsThatLeaveThePanel) {
   ScratchFolder folder;
   std::string shipped = read_file(TIEMPORA_SOURCE);
@@ -120,10 +155,9 @@ TEST(DataToolProgram, TheBuildFailsOnFormsThatLeaveThePanel) {
   std::filesystem::remove("out.dta");
 
   std::string broken = shipped;
-  std::string line = "form1b: you would have spoken\n";
-  size_t at = broken.find(line, broken.find("record 11:"));
+  size_t at = broken.find("form1b: ", broken.find("record 11:"));
   ASSERT_NE(at, std::string::npos);
-  broken.replace(at, line.size(), "form1b: " + std::string(71, 'm') + "\n");
+  broken.replace(at, broken.find('\n', at) - at, "form1b: " + std::string(71, 'm'));
   folder.write("broken.txt", broken);
   run = build_step("broken.txt");
   EXPECT_NE(run.status, 0);

@@ -11,6 +11,7 @@
 
 namespace {
 
+// The value of a hexadecimal digit; -1 for any other character.
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -18,6 +19,7 @@ int hex_digit(char c) {
   return -1;
 }
 
+// A character as U+XXXX, for messages.
 std::string hex_code(char32_t ch) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(ch));
@@ -66,6 +68,7 @@ std::string field_bytes(std::string_view text, std::string& error) {
   return bytes;
 }
 
+// The index of the field of that name in FIELD_NAMES; -1 when none has it.
 int field_index(std::string_view name) {
   for (int i = 0; i < FIELD_COUNT; ++i)
     if (name == FIELD_NAMES[i].name) return i;
@@ -80,6 +83,7 @@ int record_index(std::string_view number) {
   return index < FORM_RECORDS ? index : -1;
 }
 
+// `s` without its leading blanks and tabs.
 std::string_view trim_left(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   return s;
@@ -95,10 +99,12 @@ struct ParseState {
   bool field_seen[FORM_RECORDS][FIELD_COUNT] = {};
 };
 
+// Records an error of the line being read.
 void fail(ParseState& state, std::string message) {
   state.errors.push_back({state.line_number, std::move(message)});
 }
 
+// A "record N: tense" line: `rest` is what follows "record ".
 void parse_header(ParseState& state, std::string_view rest) {
   size_t colon = rest.find(':');
   std::string_view number = rest.substr(0, colon);
@@ -119,6 +125,7 @@ void parse_header(ParseState& state, std::string_view rest) {
   state.bad_header = false;
 }
 
+// A "formXY: text" line, its name ending at `colon`.
 void parse_field(ParseState& state, std::string_view line, size_t colon) {
   std::string_view name = line.substr(0, colon);
   bool full = name.ends_with("[72]");
@@ -147,6 +154,7 @@ void parse_field(ParseState& state, std::string_view line, size_t colon) {
   std::memcpy(state.table[state.record].*FIELD_NAMES[index].field, bytes.data(), bytes.size());
 }
 
+// One line of the source: blank, a comment, a header or a field.
 void parse_line(ParseState& state, std::string_view line) {
   std::string_view content = trim_left(line);
   if (content.empty() || content.front() == '#') return;
@@ -155,6 +163,7 @@ void parse_line(ParseState& state, std::string_view line) {
   if (colon == content.npos) return fail(state, "expected 'record N: tense', 'formXY: text' or a '#' comment");
   parse_field(state, content, colon);
 }
+// Appends a field's bytes as source text, escaping what would not read back as the same bytes.
 void append_field_text(std::string& out, const char* text, size_t length, SourceCharacters characters) {
   for (size_t i = 0; i < length; ++i) {
     unsigned char b = static_cast<unsigned char>(text[i]);

@@ -13,8 +13,10 @@
 #include "dta/dta_files.h"
 #include "dta/dta_source.h"
 #include "dta/dta_tool.h"
-#include "tiempora/test_support.h"
-#include "dta/tool_run.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 std::string table_bytes(const english* table) {
@@ -224,12 +226,12 @@ TEST(DataTool, Commands) {
   folder.write("wide.dta", data_file({{std::string(71, 'w')}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}));
   folder.write("old.dta", "the old file");
 
-  ToolRun r = run_tool({"compile", "good.txt", "out.dta"});
+  ToolRun r = run_tool(dta_tool, {"compile", "good.txt", "out.dta"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file("out.dta"), data_file(std::vector<RecordTexts>(1, {"I speak"})) + std::string(14 * 432, '\0'));
 
   // Under the C locale of this test the euro sign is quoted by its bytes.
-  r = run_tool({"compile", "bad.txt", "old.dta"});
+  r = run_tool(dta_tool, {"compile", "bad.txt", "old.dta"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "bad.txt:2: '\\xE2\\x82\\xAC' (U+20AC) is not in code page 437\n"
@@ -237,33 +239,33 @@ TEST(DataTool, Commands) {
             "tiempora-dta: old.dta not written\n");
   EXPECT_EQ(read_file("old.dta"), "the old file");
 
-  r = run_tool({"compile", "good.txt", "no/such/folder/out.dta"});
+  r = run_tool(dta_tool, {"compile", "good.txt", "no/such/folder/out.dta"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.starts_with("tiempora-dta: can't write no/such/folder/out.dta: ")) << r.err;
 
-  r = run_tool({"dump", "out.dta"});
+  r = run_tool(dta_tool, {"dump", "out.dta"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.starts_with("# out.dta: a data file\nrecord 0: present indicative\nform1a: I speak\n\n"
                                 "record 1: imperfect indicative\n"))
       << r.out;
   EXPECT_EQ(r.err, "");
 
-  r = run_tool({"dump", "short.dta"});
+  r = run_tool(dta_tool, {"dump", "short.dta"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "tiempora-dta: warning: short.dta is 432 bytes, not 6480: what it lacks dumps as empty\n");
 
-  r = run_tool({"check", "out.dta"});
+  r = run_tool(dta_tool, {"check", "out.dta"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.starts_with("out.dta: a data file\nA     record 0")) << r.out;
-  r = run_tool({"check", "wide.dta"});
+  r = run_tool(dta_tool, {"check", "wide.dta"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("warning: screen A, row 8"), std::string::npos);
 
   for (const char* command : {"dump", "check"}) {
-    r = run_tool({command, "missing.dta"});
+    r = run_tool(dta_tool, {command, "missing.dta"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tiempora-dta: can't read missing.dta: No such file or directory\n");
-    r = run_tool({command, "."});
+    r = run_tool(dta_tool, {command, "."});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tiempora-dta: can't read .: Is a directory\n");
   }
@@ -281,7 +283,7 @@ TEST(DataTool, CheckAndDumpTakeASourceTextToo) {
   folder.write("broken.txt", "record 0\nform1a: x\nform9z: y\n");
   folder.write("empty.txt", "");
 
-  ToolRun r = run_tool({"check", "forms.txt"});
+  ToolRun r = run_tool(dta_tool, {"check", "forms.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.starts_with("forms.txt: a source text, compiled in memory\nA     record 0")) << r.out;
   EXPECT_NE(r.out.find("warning: screen M, row 10: form1b runs from column 28 to column 98 and wraps onto the next "
@@ -290,20 +292,59 @@ TEST(DataTool, CheckAndDumpTakeASourceTextToo) {
       << r.out;
   EXPECT_EQ(r.out.find("bytes; the viewer reads"), std::string::npos) << "a source has no file size to warn of";
 
-  r = run_tool({"dump", "forms.txt"});
+  r = run_tool(dta_tool, {"dump", "forms.txt"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("# forms.txt: a source text, compiled in memory\n"), std::string::npos);
   EXPECT_NE(r.out.find("record 11: conditional perfect\nform1b: mmm"), std::string::npos);
 
   for (const char* command : {"dump", "check"}) {
-    r = run_tool({command, "broken.txt"});
+    r = run_tool(dta_tool, {command, "broken.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("broken.txt:3: unknown field 'form9z'")) << r.err;
-    r = run_tool({command, "empty.txt"});
+    r = run_tool(dta_tool, {command, "empty.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "empty.txt: no 'record N: tense' line: a source holds at least one record\n");
   }
+}
+
+// A data file whose every field is full holds no NUL, and a source text may
+// be a data file's length: what compile makes is read back as the data file
+// it is, and a source of that length as the source it is.
+TEST(DataTool, EveryFileCompileMakesIsReadBackAsADataFile) {
+  std::string full;
+  for (int r = 0; r < FORM_RECORDS; ++r) {
+    full += "record " + std::to_string(r) + "\n";
+    for (const FieldName& f : FIELD_NAMES) full += std::string(f.name) + "[72]: " + std::string(72, char('a' + r)) + "\n";
+  }
+  std::string one_record = "record 0: present indicative\nform1a: I speak\n";
+  std::string padded = one_record + "#" + std::string(FORMS_FILE_BYTES - one_record.size() - 2, '-') + "\n";
+  ASSERT_EQ(padded.size(), FORMS_FILE_BYTES);
+  struct Case {
+    const char* what;
+    std::string source;
+  } cases[] = {{"every field full", full}, {"one short field", one_record}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("forms.txt", c.source);
+    ASSERT_EQ(run_tool(dta_tool, {"compile", "forms.txt", "out.dta"}).status, 0);
+    ToolRun check = run_tool(dta_tool, {"check", "out.dta"});
+    EXPECT_TRUE(check.out.starts_with("out.dta: a data file\n")) << check.out << check.err;
+    ToolRun dump = run_tool(dta_tool, {"dump", "out.dta"});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_TRUE(dump.out.starts_with("# out.dta: a data file\n")) << dump.out;
+    folder.write("dumped.txt", dump.out);
+    ASSERT_EQ(run_tool(dta_tool, {"compile", "dumped.txt", "again.dta"}).status, 0);
+    EXPECT_EQ(read_file("again.dta"), read_file("out.dta"));
+  }
+  ScratchFolder folder;
+  folder.write("padded.txt", padded);
+  ToolRun r = run_tool(dta_tool, {"dump", "padded.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("# padded.txt: a source text, compiled in memory\nrecord 0: present indicative\n"
+                                "form1a: I speak\n"))
+      << r.out;
 }
 
 // Every input is read with a limit: an endless one ends at once.
@@ -331,7 +372,7 @@ TEST(DataTool, InputsPastTheLimitAreRefused) {
        "tiempora-dta: warning: long.dta is 12960 bytes, not 6480: the bytes past 15 records are left out\n"},
   };
   for (const Case& c : cases) {
-    ToolRun r = run_tool(c.args);
+    ToolRun r = run_tool(dta_tool, c.args);
     EXPECT_EQ(r.status, c.status) << c.args[1];
     EXPECT_EQ(r.err, c.err);
   }
@@ -347,13 +388,10 @@ TEST(DataTool, AFailedWriteOfTheOutputFails) {
                                         {"--help"}}) {
     FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
-    FILE* err = std::tmpfile();
-    args.insert(args.begin(), "tiempora-dta");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    EXPECT_EQ(dta_tool(static_cast<int>(argv.size()), argv.data(), full, err), 1) << args[1];
+    ToolRun r = run_tool(dta_tool, args, full);
     std::fclose(full);
-    EXPECT_EQ(contents(err), "tiempora-dta: can't write the output: No space left on device\n");
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, "tiempora-dta: can't write the output: No space left on device\n");
   }
 }
 
@@ -361,12 +399,12 @@ TEST(DataTool, BadArgumentsGiveTheUsage) {
   const std::vector<std::string> cases[] = {
       {}, {"compile", "source.txt"}, {"dump"}, {"check", "a", "b"}, {"make", "x"}, {"--help", "x"}};
   for (const auto& args : cases) {
-    ToolRun r = run_tool(args);
+    ToolRun r = run_tool(dta_tool, args);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.starts_with("usage: tiempora-dta compile SOURCE OUT")) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  ToolRun help = run_tool({"--help"});
+  ToolRun help = run_tool(dta_tool, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("usage: "));
 }

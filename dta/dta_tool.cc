@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "text/harmless_text.h"
 #include "dta/dta_check.h"
 #include "dta/dta_files.h"
 #include "dta/dta_source.h"
 #include "forms/forms.h"
+#include "text/harmless_text.h"
 
 namespace {
 constexpr const char* USAGE =
@@ -33,6 +33,7 @@ void say(FILE* stream, const std::string& line) {
 // A line on standard error: an error or a warning.
 void note(FILE* err, const std::string& line) { say(err, "tiempora-dta: " + line); }
 
+// Says why the command failed; its status.
 int fail(FILE* err, const std::string& line) {
   note(err, line);
   return FAILED;
@@ -61,6 +62,7 @@ bool read_input(const char* path, std::string& bytes, FILE* err) {
   return false;
 }
 
+// Compiles a source text into `table`, saying each error by file and line.
 bool compile_text(const char* path, const std::string& source, english table[FORM_RECORDS], FILE* err) {
   std::vector<SourceError> errors = compile_source(source, table);
   for (const SourceError& e : errors)
@@ -68,6 +70,7 @@ bool compile_text(const char* path, const std::string& source, english table[FOR
   return errors.empty();
 }
 
+// tiempora-dta compile SOURCE OUT.
 int compile(const char* source_path, const char* out, FILE* err) {
   std::string source;
   if (!read_input(source_path, source, err)) return fail(err, std::string(out) + " not written");
@@ -79,27 +82,31 @@ int compile(const char* source_path, const char* out, FILE* err) {
 }
 
 // What check and dump read: a data file as the viewer reads it, or a source
-// text compiled in memory. A data file holds NULs, which no source text has.
+// text compiled in memory. A data file holds NULs, which no source text has,
+// except one whose every field is full: a file of a data file's length with
+// no NUL is a source text only when it compiles as one.
 struct Forms {
   english table[FORM_RECORDS];
   bool from_source;
   size_t file_bytes;  // of a data file
 };
 
+// Reads a data file or a source text into `forms`; false, having said why, when it cannot.
 bool read_forms(const char* path, Forms& forms, FILE* err) {
   std::string bytes;
   if (!read_input(path, bytes, err)) return false;
   forms.from_source = bytes.find('\0') == std::string::npos;
-  if (forms.from_source) {
-    forms.file_bytes = FORMS_FILE_BYTES;
-    return compile_text(path, bytes, forms.table, err);
-  }
+  forms.file_bytes = FORMS_FILE_BYTES;
+  if (forms.from_source && bytes.size() != FORMS_FILE_BYTES) return compile_text(path, bytes, forms.table, err);
+  if (forms.from_source && compile_source(bytes, forms.table).empty()) return true;
+  forms.from_source = false;
   forms.file_bytes = bytes.size();
   std::memset(forms.table, 0, FORMS_FILE_BYTES);
   std::memcpy(forms.table, bytes.data(), std::min(bytes.size(), FORMS_FILE_BYTES));
   return true;
 }
 
+// The line that says which kind of file was read.
 std::string what_was_read(const char* path, const Forms& forms) {
   return std::string(path) + (forms.from_source ? ": a source text, compiled in memory" : ": a data file");
 }
@@ -123,6 +130,7 @@ void warn_of_losses(const char* path, const Forms& forms, FILE* err) {
     }
 }
 
+// tiempora-dta dump FILE.
 int dump(const char* path, FILE* out, FILE* err) {
   static Forms forms;
   if (!read_forms(path, forms, err)) return FAILED;
@@ -135,6 +143,7 @@ int dump(const char* path, FILE* out, FILE* err) {
   return finish_output(out, err);
 }
 
+// tiempora-dta check FILE.
 int check(const char* path, FILE* out, FILE* err) {
   static Forms forms;
   if (!read_forms(path, forms, err)) return FAILED;

@@ -27,6 +27,7 @@ struct FormLayout {
   FormLine lines[MAX_FORM_LINES];
 };
 
+// Every form screen's layout, in the menu's order.
 std::span<const FormLayout> form_layouts();
 // The layout `key` selects, or null when it selects none.
 const FormLayout* find_layout(int key);

@@ -33,6 +33,7 @@ void model_put_row(int row, const char* text) {
   for (const RowByte& cell : row_bytes(text)) line[(cell.column - 1) * CELL_BYTES] = cell.byte;
 }
 
+// Blanks the cell memory yellow on blue, as the pager's page starts.
 void blank_cells(uint8_t* memory) {
   for (int i = 0; i < ROWS * SCREEN_COLS; ++i) {
     memory[i * CELL_BYTES] = ' ';
@@ -40,6 +41,7 @@ void blank_cells(uint8_t* memory) {
   }
 }
 
+// A file in memory holding `bytes`, read from its start.
 int file_with(const uint8_t* bytes, size_t size) {
   int fd = memfd_create("dos_text", MFD_CLOEXEC);
   if (fd < 0) std::abort();

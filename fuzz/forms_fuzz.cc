@@ -24,7 +24,7 @@
 namespace {
 // The cell memory after `texts` are written over `cells` in black on grey.
 std::vector<uint8_t> with_texts(const uint8_t* cells, const std::vector<FormText>& texts) {
-  std::vector<uint8_t> out(cells, cells + MIN_TEXT_ROWS * ROW_BYTES);
+  std::vector<uint8_t> out(cells, cells + PC_TEXT_ROWS * ROW_BYTES);
   for (const FormText& text : texts) {
     size_t at = static_cast<size_t>((text.row - 1) * ROW_BYTES + (text.column - 1) * CELL_BYTES);
     for (size_t i = 0; i < text.bytes.size() && at < out.size(); ++i, at += CELL_BYTES) {
@@ -35,6 +35,7 @@ std::vector<uint8_t> with_texts(const uint8_t* cells, const std::vector<FormText
   return out;
 }
 
+// Each form screen drawn from `dta` against the model's screen of the same bytes.
 void check_every_form_screen(const std::string& dta) {
   headless_start();
   fuzz_check(load_forms() == LoadResult::loaded, "the data file loads");
@@ -46,8 +47,8 @@ void check_every_form_screen(const std::string& dta) {
     bool same = std::memcmp(screen_cells(), expected.data(), expected.size()) == 0;
     if (!same)
       std::fprintf(stderr, "screen %c:\n%s", letter,
-                   describe_differences(grid_from_cells(expected.data(), MIN_TEXT_ROWS),
-                                        grid_from_cells(screen_cells(), MIN_TEXT_ROWS)).c_str());
+                   describe_differences(grid_from_cells(expected.data(), PC_TEXT_ROWS),
+                                        grid_from_cells(screen_cells(), PC_TEXT_ROWS)).c_str());
     fuzz_check(same, "a form screen shows its fields' glyphs where its layout puts them");
   }
 }

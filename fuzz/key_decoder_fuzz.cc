@@ -17,6 +17,7 @@ struct TerminalKeySequence {
 constexpr TerminalKeySequence TERMINAL_KEYS[] = {
     {"\033OA", SCAN_UP}, {"\033OP", SCAN_F1}, {"\033[3~", SCAN_DELETE}, {"\033[15~", SCAN_F1 + 4}};
 
+// A decoded key is a byte, and a scan code a byte other than 0.
 void check_key(const Key& key) {
   if (key.code == KEY_CODE_NONE) return;
   fuzz_check(key.code >= 0 && key.code <= 255, "a key code is a byte");

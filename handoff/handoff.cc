@@ -10,6 +10,7 @@
 namespace {
 ExecFunction exec_function = nullptr;
 
+// The exec the hand-off makes: the system's, or the one a test stands in.
 int run_exec(const char* path, char* const args[]) {
   return exec_function ? exec_function(path, args) : execv(path, args);
 }

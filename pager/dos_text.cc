@@ -18,6 +18,7 @@ int file = -1;
 bool ended = true;
 ReadFunction read_function = nullptr;
 
+// The file has ended, or failed: nothing more is read from it.
 void finish() {
   ended = true;
   block_len = 0;
@@ -35,6 +36,7 @@ ssize_t read_block() {
   return n;
 }
 
+// The next byte without taking it; -1 at the end of the file.
 int peek_byte() {
   if (block_pos == block_len) {
     if (ended) return -1;

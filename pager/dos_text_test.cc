@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pager/test_files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ Lines read_lines() {
 }
 
 Lines read_file(const std::string& contents) {
-  EXPECT_TRUE(dos_text_open(write_test_file("text", contents).c_str()));
+  EXPECT_TRUE(dos_text_open(shared_scratch_folder().write("text", contents).c_str()));
   Lines lines = read_lines();
   dos_text_close();
   return lines;
@@ -128,7 +128,7 @@ TEST(DosText, ReadErrorsEndTheText) {
   const std::string none;
   script_read(none, 1, EIO);  // failing at once: the file cannot be read
   errno = 0;
-  EXPECT_FALSE(dos_text_open(write_test_file("unreadable", "").c_str()));
+  EXPECT_FALSE(dos_text_open(shared_scratch_folder().write("unreadable", "").c_str()));
   EXPECT_EQ(errno, EIO);
   set_dos_text_read_function(nullptr);
 }
@@ -138,7 +138,7 @@ TEST(DosText, OpenFailsForWhatIsNotAReadableFile) {
   struct Case {
     std::string path;
     int error;
-  } cases[] = {{test_dir() + "/missing", ENOENT}, {test_dir(), EISDIR}, {"", ENOENT}};
+  } cases[] = {{shared_scratch_folder().path + "/missing", ENOENT}, {shared_scratch_folder().path, EISDIR}, {"", ENOENT}};
   for (const Case& c : cases) {
     errno = 0;
     EXPECT_FALSE(dos_text_open(c.path.c_str())) << c.path;
@@ -151,7 +151,7 @@ TEST(DosText, OpenFailsForWhatIsNotAReadableFile) {
 // The menu program replaces the pager while the file may still be open.
 TEST(DosText, FileIsClosedOnExec) {
   set_dos_text_read_function(nullptr);
-  std::string path = write_test_file("inherited", "text\n");
+  std::string path = shared_scratch_folder().write("inherited", "text\n");
   ASSERT_TRUE(dos_text_open(path.c_str()));
   int found = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {

@@ -13,10 +13,10 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "pager/dos_text.h"
-#include "pager/test_files.h"
 #include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
 #include "tests/support/captured_output.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int run_pager(std::vector<std::string> args) {
   return pager_main(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
-int run_pager_on(const std::string& contents) { return run_pager({write_test_file("shown.txt", contents)}); }
+int run_pager_on(const std::string& contents) { return run_pager({shared_scratch_folder().write("shown.txt", contents)}); }
 
 // Runs the pager to its end, where the hand-off fails; its status, with the
 // failure report on standard error swallowed.
@@ -163,7 +163,7 @@ TEST_F(Pager, FileThatCannotBeReadIsReportedWithItsReasonAndHandsOff) {
   struct Case {
     std::string path;
     const char* reason;
-  } cases[] = {{test_dir() + "/missing.txt", "No such file or directory"}, {test_dir(), "Is a directory"}};
+  } cases[] = {{shared_scratch_folder().path + "/missing.txt", "No such file or directory"}, {shared_scratch_folder().path, "Is a directory"}};
   for (const Case& c : cases) {
     restart();
     console_end();  // as in the program, which has not started it yet

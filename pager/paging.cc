@@ -30,6 +30,7 @@ int await_key() {
   return key;
 }
 
+// A new page: the screen cleared yellow on blue, the cursor at the top left.
 void start_page() {
   set_background_color(BLUE);
   set_text_color(YELLOW);

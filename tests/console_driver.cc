@@ -25,11 +25,13 @@
 
 namespace {
 
+// Writes `text` at column, row in the current colours.
 void show(int column, int row, const std::string& text) {
   gotoxy(column, row);
   cprintf(text.c_str());
 }
 
+// Stores a cell straight into the cell memory.
 void put_cell(int column, int row, uint8_t code, uint8_t attribute) {
   uint8_t* cell = screen_cells() + (row - 1) * ROW_BYTES + (column - 1) * CELL_BYTES;
   cell[0] = code;
@@ -56,6 +58,7 @@ void echo_keys_until_escape() {
   }
 }
 
+// The scenes, each named in SCENES: every code page 437 glyph, in many colours.
 int glyphs(const char*) {
   for (int code = 0; code < 256; ++code) {
     int row = code / 16;
@@ -77,6 +80,7 @@ int glyphs(const char*) {
   return 0;
 }
 
+// Every foreground on every background.
 int colours(const char*) {
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < 16; ++foreground) {
@@ -89,6 +93,7 @@ int colours(const char*) {
   return 0;
 }
 
+// Each key's code on a row of its own, until q.
 int keys(const char*) {
   for (int call = 0;; ++call) {
     int code = getch();
@@ -97,6 +102,7 @@ int keys(const char*) {
   }
 }
 
+// The same, with Ctrl-C ending the program.
 int break_ends(const char* arg) {
   console_set_break_ends_program(true);
   return keys(arg);
@@ -111,6 +117,7 @@ void before_handoff() {
   getch();
 }
 
+// A hand-off with the section or the plain vector; when it fails, why, on the last row.
 int handoff(const char* vector) {
   MenuVector menu = vector && std::strcmp(vector, "plain") == 0 ? MenuVector::plain : MenuVector::section;
   before_handoff();
@@ -122,12 +129,14 @@ int handoff(const char* vector) {
   return 1;
 }
 
+// The hand-off that ends the program.
 int last(const char*) {
   before_handoff();
   hand_off_at_end(MenuVector::section, "console_driver");
   return 0;
 }
 
+// What query_display_config reports, with a terminal or without one.
 int config(const char*) {
   DisplayConfig shown;
   query_display_config(&shown);

@@ -23,6 +23,7 @@ std::vector<int> inherited_descriptors() {
   return found;
 }
 
+// Writes each of `lines` to the file `name`; false when it cannot.
 bool write_lines(const char* name, const std::vector<std::string>& lines) {
   FILE* file = std::fopen(name, "w");
   if (!file) return false;

@@ -11,7 +11,8 @@
 
 #include "tests/model/pager_screens.h"
 #include "tests/harness/screen_assert.h"
-#include "tiempora/test_support.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 #include "console/utf8.h"
 
 namespace {
+// Appends each byte as \xHH.
 void append_escaped(std::string& out, std::string_view bytes) {
   for (char c : bytes) {
     char escape[8];

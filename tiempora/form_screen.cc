@@ -9,6 +9,7 @@ namespace {
 // file, 7 included, makes the console do anything but show it.
 void write_field(const char (&text)[FIELD_BYTES]) { cprint_glyphs(text, field_length(text)); }
 
+// Writes "OR" after `blanks` blanks.
 void write_or(int blanks) {
   char ostrg1[80];
   std::snprintf(ostrg1, sizeof ostrg1, "%*sOR", blanks, "");

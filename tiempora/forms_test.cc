@@ -11,6 +11,7 @@
 
 #include "console/headless.h"
 #include "tiempora/test_support.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 const std::string TO_MENU = "\r\r";

@@ -55,6 +55,7 @@ void report_load(LoadResult result, int texco, long bkgd2) {
   textbackground(bkgd2);
 }
 
+// The answer to a key that selects nothing: the bell and the message on the shadow.
 void invalid_key_response(int texco, long bkgd2) {
   gotoxy(23, 24);
   cprintf("\a");

@@ -1,6 +1,5 @@
-// What the viewer's tests share beyond the viewer's model: a scratch folder
-// to run in, the viewer's main run headless with the hand-off's exec stood in
-// for, and a child that is not root.
+// What the viewer's tests share beyond the viewer's model: the viewer's main
+// run headless with the hand-off's exec stood in for, and the screen it shows.
 #pragma once
 
 #include <string>
@@ -26,10 +25,5 @@ HandOffs run_viewer(const std::string& keys, Exec exec, int* status = nullptr);
 // `before` and followed by `after`.
 HandOffs run_viewer_extended(const std::string& before, int scan, const std::string& after, Exec exec);
 
+// The headless console's screen, as a grid to compare with the model's.
 ScreenGrid current_grid();
-
-// Runs `body` in a child process that is not root: under root the child
-// first drops to an unprivileged user and group (no account is needed for
-// that). Returns body's result (0 to 127; 128 + the signal when the child
-// dies by one), or -1 with `why_not` set when no such child can be had.
-int as_user_not_root(int (*body)(), std::string& why_not);

@@ -1,9 +1,11 @@
 // The package in a browser, for make bench: page load to the first screen,
 // key press to the frame drawn, and the folder's gzipped size, in Debian's
-// chromium on this machine. Prints a Markdown section.
-// node web/bench.js WEB_FOLDER
+// chromium on this machine. Prints a Markdown section and writes it to
+// RESULTS_FILE.
+// node web/bench.js WEB_FOLDER RESULTS_FILE
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { startBrowser, keyWaits } = require('./tests/chromium.js');
@@ -48,7 +50,9 @@ function gzippedSizes(folder) {
 }
 
 async function main() {
-  const folder = process.argv[2];
+  const [folder, resultsFile] = process.argv.slice(2);
+  if (!folder || !resultsFile) throw new Error('usage: node web/bench.js WEB_FOLDER RESULTS_FILE');
+  const started = new Date();
   const pages = 40;
   let text = '';
   for (let i = 1; i <= pages * 24; ++i) text += `line ${i}\r\n`;
@@ -80,7 +84,9 @@ async function main() {
   const sizes = gzippedSizes(folder);
   const totalGzip = sizes.reduce((sum, file) => sum + file.gzipped, 0) / 1000;
   const out = [];
+  const when = started.toISOString().slice(0, 16).replace('T', ' ');
   out.push('## The package in a browser', '');
+  out.push(`Measured by \`make bench\` (web/bench.js) on ${when} UTC; ${os.cpus().length} processors.`, '');
   out.push(`Debian's chromium ${version}, headless, on this machine; the folder served from 127.0.0.1. ` +
            `Load: ${LOADS} loads of each page, from the start of the navigation to the first frame on the canvas. ` +
            'Key: from the page\'s key event to the frame drawn on the canvas, both timed in the page.', '');
@@ -95,7 +101,10 @@ async function main() {
   const met = max(viewerLoad) <= GOALS.loadMs && max(pagerLoad) <= GOALS.loadMs && median(menuKeys) <= GOALS.keyMs &&
               median(pageKeys) <= GOALS.keyMs && totalGzip <= GOALS.gzipKb;
   out.push('', met ? 'Every goal met.' : 'A goal was missed.');
-  console.log(out.join('\n'));
+  const results = out.join('\n') + '\n';
+  process.stdout.write(results);
+  fs.writeFileSync(resultsFile, results);
+  console.error(`web bench: written to ${resultsFile}`);
 }
 
 main().catch(error => {

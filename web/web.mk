@@ -28,4 +28,5 @@ test-plain: web web-test-deps
 
 bench: web-bench
 web-bench: web web-test-deps
-	node web/bench.js $(BUILD)/web
+	@mkdir -p $(BUILD)/bench
+	node web/bench.js $(BUILD)/web $(BUILD)/bench/web_results.md

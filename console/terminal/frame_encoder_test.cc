@@ -568,4 +568,22 @@ TEST(FrameEncoder, BottomRightCellIsFilledWithoutScrollingWhereTheTerminalWouldS
     EXPECT_EQ(out, c.bytes) << c.name;
   }
 }
+
+// The same text redrawn in another colour: every cell keeps its character,
+// and each must still be sent in its new colour.
+TEST(FrameEncoder, TextThatOnlyChangesColourIsSentAgain) {
+  struct Case {
+    const char* name;
+    uint8_t colour;
+  } cases[] = {{"the foreground only", 0x1F}, {"the background only", 0x4E}, {"both", WHITE_ON_RED}};
+  for (const Case& c : cases) {
+    Cells before = blank_cells(GREY);
+    put(before, 3, 10, "same text", YELLOW_ON_BLUE);
+    Cells after = before;
+    put(after, 3, 10, "same text", c.colour);
+    Terminal terminal(colour_terminal(), before);
+    std::string sent = terminal.show(after);
+    EXPECT_TRUE(shows(terminal, after, sent, 32)) << c.name;
+  }
+}
 }  // namespace

@@ -45,6 +45,7 @@ constexpr FinalKey FINAL_KEYS[] = {
     {'R', SCAN_F1 + 2}, {'S', SCAN_F1 + 3}, {'Z', SCAN_SHIFT_TAB},
 };
 
+// The key `code`, `scan` decoded from `consumed` bytes; returns `consumed`.
 size_t give(Key* key, int code, int scan, size_t consumed) {
   *key = Key{code, scan};
   return consumed;
@@ -69,12 +70,14 @@ bool position_report(int row, int column) {
   return row != 1 || column > MAX_MODIFIER;
 }
 
+// The scan code of the key a CSI or SS3 sequence ending in `final` stands for; 0 for none.
 int final_scan(uint8_t final) {
   for (const FinalKey& k : FINAL_KEYS)
     if (k.final == final) return k.scan;
   return 0;
 }
 
+// The scan code of the key ESC [ number ~ stands for; 0 for none.
 int tilde_scan(int number) {
   for (const TildeKey& k : TILDE_KEYS)
     if (k.number == number) return k.scan;
@@ -145,6 +148,7 @@ size_t decode_ss3(const uint8_t* b, size_t length, Key* key) {
   return give_extended(key, final_scan(b[i]), i + 1);
 }
 
+// Decodes what starts with ESC: a sequence, Alt with a key, or Escape alone.
 size_t decode_escape(const uint8_t* b, size_t length, Key* key) {
   if (length < 2) return 0;
   uint8_t next = b[1];

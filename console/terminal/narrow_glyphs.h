@@ -12,6 +12,7 @@ struct NarrowGlyph {
   char line_drawing;  // the line-drawing set's letter for the glyph; 0 when it has none
 };
 
+// How the glyph of `code` is shown without Unicode.
 NarrowGlyph narrow_glyph(uint8_t code);
 
 // The full block: shown as a blank in reverse video where it cannot be shown

@@ -1,6 +1,7 @@
 // The console on a real terminal: setting it up, giving it back (at the
-// end, before the hand-off, on a stop) and taking it up again, its modes, and
-// the signals that end or stop the program or resize its window.
+// end, before the hand-off, on a stop) and taking it up again, and its modes.
+// The signal handlers (terminal_signals.cc) give it back through the
+// async-signal-safe tty_*_now functions here.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "console/terminal/key_decoder.h"
@@ -20,14 +20,6 @@
 #include "console/terminal/terminal_parts.h"
 
 namespace {
-// SIGINT, SIGQUIT, SIGTERM and SIGHUP end the program wherever it is, even
-// blocked in a read of a slow file or a write to a terminal that stopped
-// reading: the terminal is restored first, then the program dies by the same
-// signal. SIGTSTP stops it with the terminal given back; on SIGCONT (after
-// any stop) it takes the terminal up again.
-constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr size_t HANDLED_COUNT = std::size(HANDLED_SIGNALS);
-
 const char NO_TERMINAL[] = "needs a terminal: standard input and output must both be one";
 std::string failure = NO_TERMINAL;
 
@@ -47,12 +39,6 @@ struct SavedModes {
   bool saved;
 };
 SavedModes saved_modes[2] = {{STDIN_FILENO, {}, {}, false}, {STDOUT_FILENO, {}, {}, false}};
-struct sigaction previous_actions[HANDLED_COUNT];
-bool handlers_installed = false;
-sigset_t handled_set;
-
-volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t continued = 0;
 
 // Raw: every key arrives as its bytes (Ctrl-Z included), nothing echoed,
 // output sent as it is. Where Ctrl-C ends the program the terminal sends
@@ -79,6 +65,7 @@ void set_raw_modes(int when) {
     if (saved.saved) tcsetattr(saved.fd, when, &saved.raw);
 }
 
+// The modes as the program found them.
 void restore_modes(int when) {
   for (const SavedModes& saved : saved_modes)
     if (saved.saved) tcsetattr(saved.fd, when, &saved.found);
@@ -100,89 +87,7 @@ void write_end_bytes_now() {
   fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
-// From a handler, with only async-signal-safe calls: the end bytes written
-// and the modes restored.
-void give_back_now() {
-  if (!taken) return;
-  write_end_bytes_now();
-  restore_modes(TCSANOW);
-}
-
-void default_action(int signal_number) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal_number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal_number);
-}
-
-// A stop sent by kill (the keyboard's Ctrl-Z arrives as a key): the terminal
-// is given back while stopped and taken up again on continuing. SIGSTOP,
-// not SIGTSTP, so that a program whose process group has no shell (started
-// alone on a terminal) stops too.
-void stop_now() {
-  bool was_taken = taken;
-  give_back_now();
-  raise(SIGSTOP);
-  if (was_taken) set_raw_modes(TCSANOW);
-  continued = 1;
-  wake_key_wait();
-}
-
-void on_signal(int signal_number, siginfo_t* info, void*) {
-  int saved_errno = errno;
-  switch (signal_number) {
-    case SIGWINCH:
-      resized = 1;
-      wake_key_wait();
-      break;
-    case SIGCONT:  // after a stop this handler did not see (SIGSTOP)
-      if (taken) set_raw_modes(TCSANOW);
-      continued = 1;
-      wake_key_wait();
-      break;
-    case SIGTSTP:
-      stop_now();
-      break;
-    default:
-      give_back_now();
-      // The terminal's own Ctrl-C, where it ends the program: as at a key wait.
-      if (signal_number == SIGINT && break_ends_program && info && info->si_code == SI_KERNEL) _exit(130);
-      default_action(signal_number);
-      _exit(128 + signal_number);
-  }
-  errno = saved_errno;
-}
-
-// Catches the handled signals, except those the program was started with
-// ignored (as under nohup): they stay ignored. Handlers that return restart
-// what they interrupted, so a resize never cuts a file read short.
-void install_handlers() {
-  if (handlers_installed) return;
-  struct sigaction action {};
-  action.sa_sigaction = on_signal;
-  sigemptyset(&handled_set);
-  for (int signal_number : HANDLED_SIGNALS) sigaddset(&handled_set, signal_number);
-  action.sa_mask = handled_set;
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
-  for (size_t i = 0; i < HANDLED_COUNT; ++i) {
-    sigaction(HANDLED_SIGNALS[i], nullptr, &previous_actions[i]);
-    if (previous_actions[i].sa_handler == SIG_IGN) continue;
-    sigaction(HANDLED_SIGNALS[i], &action, nullptr);
-  }
-  handlers_installed = true;
-}
-
-void restore_handlers() {
-  if (!handlers_installed) return;
-  for (size_t i = 0; i < HANDLED_COUNT; ++i) sigaction(HANDLED_SIGNALS[i], &previous_actions[i], nullptr);
-  handlers_installed = false;
-}
-
+// Saves the modes found and works out the raw ones; false when standard input has none.
 bool save_modes() {
   struct stat input {}, output {};
   saved_modes[0].saved = tcgetattr(STDIN_FILENO, &saved_modes[0].found) == 0;
@@ -212,18 +117,20 @@ void give_back(bool at_end) {
     taken = 0;
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   }
-  restore_handlers();
+  restore_signal_handlers();
 }
 
+// Takes the terminal up again after a suspend: our modes, the handlers and a whole redraw.
 void take_up() {
   if (!terminal_open || taken) return;
-  install_handlers();
+  install_signal_handlers();
   taken = 1;
   set_raw_modes(TCSADRAIN);
   tty_enter();
   tty_redraw();
 }
 
+// The keys the terminal's description names, for the key decoder.
 void load_terminal_keys() {
   clear_terminal_keys();
   for (const NamedKey& named : TERMINFO_KEYS) {
@@ -239,12 +146,14 @@ std::string shown_term(const char* term) {
   return shown;
 }
 
+// Why the terminal TERM names cannot be used.
 std::string describe_failure(CapsLoad loaded, const char* term) {
   std::string name = "TERM=" + shown_term(term);
   if (loaded == CapsLoad::no_description) return name + ": this terminal type is unknown here";
   return name + ": this terminal can't move its cursor";
 }
 
+// The Backend's operations: nothing reaches a terminal that is given back.
 void backend_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
   if (taken) tty_present(cells, rows, cursor_x, cursor_y);
 }
@@ -258,6 +167,7 @@ void backend_bell() {
 void backend_suspend() { give_back(false); }
 void backend_resume() { take_up(); }
 
+// Gives the terminal back for good and forgets its description and keys.
 void backend_end() {
   give_back(true);
   if (terminal_open) {
@@ -271,15 +181,16 @@ void backend_end() {
 const Backend terminal_backend = {backend_present, backend_read_key, backend_bell, backend_suspend, backend_resume, backend_end};
 }  // namespace
 
-bool signal_waiting() { return resized || continued; }
+bool tty_taken() { return taken; }
 
-// A continue: the shell may have written on the screen meanwhile.
-void act_on_signals() {
-  if (resized || continued) {
-    resized = 0;
-    continued = 0;
-    tty_redraw();
-  }
+bool tty_break_ends_program() { return break_ends_program; }
+
+void tty_raw_modes_now() { set_raw_modes(TCSANOW); }
+
+void tty_give_back_now() {
+  if (!taken) return;
+  write_end_bytes_now();
+  restore_modes(TCSANOW);
 }
 
 void tty_lost() {
@@ -292,7 +203,7 @@ void tty_lost() {
 // terminal's SIGINT too, and ends it the same way.
 void platform_set_break(bool ends_program) {
   break_ends_program = ends_program;
-  if (ends_program) install_handlers();
+  if (ends_program) install_signal_handlers();
   if (!terminal_open) return;
   make_raw_modes();
   if (taken) set_raw_modes(TCSADRAIN);
@@ -310,7 +221,7 @@ const Backend* platform_backend_open(int* rows) {
     return nullptr;
   }
   std::setlocale(LC_CTYPE, "");  // the character set is all the console needs of the locale
-  CapsLoad loaded = tty_open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0, rows);
+  CapsLoad loaded = tty_open(nl_langinfo(CODESET), rows);
   if (loaded != CapsLoad::loaded) {
     failure = describe_failure(loaded, term);
     return nullptr;
@@ -319,7 +230,7 @@ const Backend* platform_backend_open(int* rows) {
   terminal_open = true;
   load_terminal_keys();
   tty_input_reset();
-  install_handlers();
+  install_signal_handlers();
   taken = 1;
   set_raw_modes(TCSADRAIN);
   tty_enter();  // drawn with the first frame

@@ -2,15 +2,11 @@
 
 #include <unistd.h>
 
-#include <langinfo.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
 #include "console/cp437.h"
 #include "console/terminal/narrow_glyphs.h"
-#include "console/terminal/terminal_charset.h"
 #include "console/utf8.h"
 #include "console/terminal/xterm_description.h"
 
@@ -34,6 +30,7 @@ char mapped_line_drawing(const std::string& map, char letter) {
   return 0;
 }
 
+// The terminal's pen for a DOS colour byte, as far as the terminal has colours.
 Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
   int foreground = colour & 15, background = (colour >> 4) & 7;
   bool bright = foreground >= 8;
@@ -58,6 +55,7 @@ Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
 
 bool built_in = false;  // the built-in xterm description stands in for terminfo
 
+// A string capability of the loaded description, padding removed; empty when it has none.
 std::string capability(const char* name) {
   const char* value = built_in ? xterm_string(name) : tigetstr(name);
   if (!value || value == reinterpret_cast<const char*>(-1)) return "";
@@ -87,8 +85,7 @@ void set_counted_move(CountedMove& move, const std::string& format) {
   std::memset(move.length, 0, sizeof move.length);
 }
 
-bool one_column(char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)) == 1; }
-
+// How many colours the terminal has and the strings that set each one.
 void load_colours(TerminalCaps& caps) {
   std::string setaf = capability("setaf"), setab = capability("setab");
   int colours = number("colors");
@@ -190,8 +187,7 @@ void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::str
   }
 }
 
-
-CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols) {
+CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols) {
   if (CapsLoad described = load_description(); described != CapsLoad::loaded) return described;
   caps.fill_in = format_capability;
   caps.cup = capability("cup");
@@ -207,7 +203,6 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols)
       {&caps.cuf1, "cuf1"}, {&caps.cub1, "cub1"},
       {&caps.el, "el"}, {&caps.ed, "ed"},     {&caps.clear, "clear"}, {&caps.sgr0, "sgr0"}, {&caps.bold, "bold"},
       {&caps.rev, "rev"},   {&caps.smacs, "smacs"}, {&caps.rmacs, "rmacs"}, {&caps.bel, "bel"},
-      {&caps.smcup, "smcup"}, {&caps.rmcup, "rmcup"},
       {&caps.enacs, "enacs"}, {&caps.ich1, "ich1"}, {&caps.smir, "smir"}, {&caps.rmir, "rmir"},
   };
   for (const auto& s : strings) *s.field = capability(s.name);
@@ -223,8 +218,6 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols)
   caps.am = flag("am");
   caps.xenl = flag("xenl");
   load_colours(caps);
-  complete_caps(caps, terminal_glyph_source(utf8 ? "UTF-8" : nl_langinfo(CODESET), one_column, capability("u7")),
-                capability("acsc"));
   *rows = number("lines");
   *cols = number("cols");
   return CapsLoad::loaded;

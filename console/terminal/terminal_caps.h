@@ -46,7 +46,7 @@ struct CountedMove {
 struct TerminalCaps {
   std::string cup, home, cr, cud1, cuu1, cuf1, cub1;
   CountedMove cud, cuu, cuf, cub, hpa, vpa, il, dl;  // il, dl: insert and delete lines
-  std::string el, ed, clear, sgr0, bold, rev, smacs, rmacs, bel, smcup, rmcup;
+  std::string el, ed, clear, sgr0, bold, rev, smacs, rmacs, bel;
   std::string enacs;                // loads the line-drawing set, before smacs is first used
   std::string ich1, smir, rmir;     // insert one blank; insert mode on and off
   CountedMove ich;                  // insert blanks
@@ -65,6 +65,7 @@ struct TerminalCaps {
 // How the terminal shows characters beyond ASCII.
 struct GlyphSource {
   bool utf8 = false;                 // it decodes UTF-8
+  bool ask_terminal = false;         // the locale does not say: utf8 is the terminal's answer
   bool (*fits)(char32_t) = nullptr;  // with utf8: the character takes one column; null: every one does
   uint8_t locale_bytes[256] = {};    // each code's byte in the locale's own character set; 0: none
 };
@@ -82,9 +83,10 @@ enum class CapsLoad { loaded, no_description, no_cursor_addressing };
 
 // Reads the description of the terminal on standard output (TERM's terminfo
 // entry, or the built-in xterm-compatible one for an xterm-like TERM that
-// has none) into `caps`. `rows` and `cols` get its size as the description
-// gives it.
-CapsLoad terminal_caps_load(TerminalCaps& caps, bool utf8, int* rows, int* cols);
+// has none) into `caps`, without a word to the terminal; complete_caps then
+// gives the glyphs and pens. `rows` and `cols` get its size as the
+// description gives it.
+CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols);
 void terminal_caps_release();
 // A string capability of the loaded terminal; empty when it has none.
 std::string terminal_string(const char* capability);

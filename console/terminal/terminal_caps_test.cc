@@ -1,6 +1,14 @@
 #include "console/terminal/terminal_caps.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/harness/screen_assert.h"
 
 namespace {
 TEST(TerminalCaps, FormatsParametersAsTerminfoDoes) {
@@ -68,4 +76,31 @@ TEST(TerminalCaps, EachGlyphComesFromTheBestWayTheTerminalHas) {
   }
 }
 
+// Reading the description is pure: on a real terminal, under the C locale,
+// which leaves it to the terminal to say whether it decodes UTF-8, nothing is
+// written to the terminal and nothing is waited for. Asking is a step of
+// opening the terminal, taken after.
+TEST(TerminalCaps, ReadingTheDescriptionSaysNothingToTheTerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C", 1);
+    TerminalCaps caps;
+    int rows = 0, cols = 0;
+    _exit(terminal_caps_load(caps, &rows, &cols) == CapsLoad::loaded ? 0 : 1);
+  }
+  close(slave);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(exited_with(status, 0));
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  char sent[64];
+  EXPECT_LE(read(master, sent, sizeof sent), 0) << "the terminal was written to";
+  close(master);
+}
 }  // namespace

@@ -3,10 +3,10 @@
 #include <iconv.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "console/cp437.h"
 #include "console/utf8.h"
-#include "console/terminal/utf8_probe.h"
 
 namespace {
 // What glibc calls the character set of the C and POSIX locales, which is
@@ -49,7 +49,9 @@ void locale_glyph_bytes(const char* codeset, uint8_t bytes[256]) {
   iconv_close(to);
 }
 
-GlyphSource terminal_glyph_source(const char* codeset, bool (*fits)(char32_t), const std::string& ask_position) {
+bool locale_one_column(char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)) == 1; }
+
+GlyphSource terminal_glyph_source(const char* codeset, bool (*fits)(char32_t)) {
   GlyphSource source;
   if (std::strcmp(codeset, "UTF-8") == 0) {
     source.utf8 = true;
@@ -57,7 +59,7 @@ GlyphSource terminal_glyph_source(const char* codeset, bool (*fits)(char32_t), c
   } else if (names_no_charset(codeset)) {
     // Every glyph of code page 437 takes one column outside East Asian
     // locales, and this is none.
-    source.utf8 = probe_utf8(ask_position) == Utf8Probe::decodes;
+    source.ask_terminal = true;
   } else {
     locale_glyph_bytes(codeset, source.locale_bytes);
   }

@@ -36,15 +36,19 @@ TEST(LocaleGlyphBytes, TheLocalesSetGivesTheGlyphsItHasAsOnePrintableByte) {
   }
 }
 
-TEST(TerminalGlyphSource, UTF8LocaleAndSingleByteLocaleNeedNoQuestion) {
-  // Were the terminal asked, with no terminal here the answer would be none.
-  GlyphSource utf8 = terminal_glyph_source("UTF-8", nullptr, "\x1b[6n");
+TEST(TerminalGlyphSource, OnlyALocaleThatNamesNoSetLeavesUTF8ToTheTerminal) {
+  GlyphSource utf8 = terminal_glyph_source("UTF-8", nullptr);
   EXPECT_TRUE(utf8.utf8);
-  GlyphSource latin1 = terminal_glyph_source("ISO-8859-1", nullptr, "\x1b[6n");
+  EXPECT_FALSE(utf8.ask_terminal);
+  GlyphSource latin1 = terminal_glyph_source("ISO-8859-1", nullptr);
   EXPECT_FALSE(latin1.utf8);
+  EXPECT_FALSE(latin1.ask_terminal);
   EXPECT_EQ(latin1.locale_bytes[130], 0xE9);
-  GlyphSource none = terminal_glyph_source("ANSI_X3.4-1968", nullptr, "");
-  EXPECT_FALSE(none.utf8);
-  EXPECT_EQ(none.locale_bytes[130], 0);
+  for (const char* unnamed : {"ANSI_X3.4-1968", "ASCII", "US-ASCII"}) {
+    GlyphSource none = terminal_glyph_source(unnamed, nullptr);
+    EXPECT_FALSE(none.utf8) << unnamed;
+    EXPECT_TRUE(none.ask_terminal) << unnamed;
+    EXPECT_EQ(none.locale_bytes[130], 0) << unnamed;
+  }
 }
 }  // namespace

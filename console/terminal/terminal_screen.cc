@@ -1,21 +1,22 @@
 // Shows the cell memory on the terminal: each frame encoded against what the
 // terminal shows and sent with one write, and the size notice when the
 // terminal is too small.
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/frame_encoder.h"
 #include "console/size_notice.h"
+#include "console/terminal/frame_encoder.h"
 #include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_charset.h"
 #include "console/terminal/terminal_parts.h"
+#include "console/terminal/terminal_write.h"
+#include "console/terminal/utf8_probe.h"
 
 namespace {
 TerminalCaps caps;
@@ -42,25 +43,7 @@ struct EndBytes {
 };
 EndBytes end_bytes[2];
 volatile sig_atomic_t end_bytes_ready = 0;  // the copy to send
-}  // namespace
 
-bool tty_write_all(const char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t written = write(STDOUT_FILENO, bytes, length);
-    if (written > 0) {
-      bytes += written;
-      length -= static_cast<size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd output{STDOUT_FILENO, POLLOUT, 0};
-      poll(&output, 1, -1);
-    } else if (written == 0 || errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
-}
-
-namespace {
 // Sends what has been built; a terminal that takes no more is lost.
 void send() {
   bool sent = output_lost || tty_write_all(out.data(), out.size());
@@ -88,17 +71,19 @@ void prepare_end_bytes() {
   end_bytes_ready = 1 - end_bytes_ready;
 }
 
+// The terminal's size now; what its description says when the terminal does not say.
 void terminal_size(int* height, int* width) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     *height = size.ws_row;
     *width = size.ws_col;
   } else {
-    *height = described_rows > 0 ? described_rows : MIN_TEXT_ROWS;
+    *height = described_rows > 0 ? described_rows : PC_TEXT_ROWS;
     *width = described_cols > 0 ? described_cols : SCREEN_COLS;
   }
 }
 
+// Builds the size notice, centred on the terminal.
 void show_notice() {
   std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, console_rows, view.width, caps.utf8);
   int top = std::max(0, (view.height - static_cast<int>(lines.size())) / 2);
@@ -111,9 +96,12 @@ void show_notice() {
 }
 }  // namespace
 
-CapsLoad tty_open(bool utf8_locale, int* rows) {
-  CapsLoad loaded = terminal_caps_load(caps, utf8_locale, &described_rows, &described_cols);
+CapsLoad tty_open(const char* codeset, int* rows) {
+  CapsLoad loaded = terminal_caps_load(caps, &described_rows, &described_cols);
   if (loaded != CapsLoad::loaded) return loaded;
+  GlyphSource source = terminal_glyph_source(codeset, locale_one_column);
+  if (source.ask_terminal) source.utf8 = probe_utf8(terminal_string("u7")) == Utf8Probe::decodes;
+  complete_caps(caps, source, terminal_string("acsc"));
   int height, width;
   terminal_size(&height, &width);
   console_rows = *rows = std::clamp(height, MIN_TERMINAL_ROWS, MAX_TEXT_ROWS);

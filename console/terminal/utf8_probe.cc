@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "console/terminal/terminal_parts.h"
+#include "console/terminal/terminal_write.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -51,11 +51,13 @@ bool await_report(Clock::duration wait, int* row, int* column) {
   }
 }
 
+// The terminal's columns; 0 when it does not say.
 int terminal_width() {
   winsize size{};
   return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
+// Asks where the cursor is, shows the two-byte character and asks again.
 Utf8Probe ask(const std::string& ask_position) {
   int row = 0, column = 0;
   if (!write_all(ask_position)) return Utf8Probe::no_answer;

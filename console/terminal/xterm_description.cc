@@ -21,7 +21,6 @@ constexpr StringCapability STRINGS[] = {
     {"cuu1", "\x1b[A"},
     {"cuf1", "\x1b[C"},
     {"cub1", "\b"},
-    {"ht", "\t"},
     {"cud", "\x1b[%p1%dB"},
     {"cuu", "\x1b[%p1%dA"},
     {"cuf", "\x1b[%p1%dC"},
@@ -43,8 +42,6 @@ constexpr StringCapability STRINGS[] = {
     {"acsc", "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"},
     {"bel", "\a"},
     {"u7", "\x1b[6n"},  // where the cursor is: asked to find out whether the terminal decodes UTF-8
-    {"civis", "\x1b[?25l"},
-    {"cnorm", "\x1b[?25h"},
     {"setaf", "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"},
     {"setab", "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m"},
     // Keys, in the application mode forms terminfo gives.
@@ -76,13 +73,13 @@ constexpr StringCapability STRINGS[] = {
 // No bce: an erase fills with the current background in xterm and tmux but
 // with the default one in GNU screen (unless its user turns it on), so where
 // the terminal is known only by name, blanks are written as spaces.
-constexpr const char* FLAGS[] = {"am", "xenl", "msgr", "km"};
+constexpr const char* FLAGS[] = {"am", "xenl"};
 
 struct NumberCapability {
   const char* name;
   int value;
 };
-constexpr NumberCapability NUMBERS[] = {{"colors", 256}, {"it", 8}, {"cols", 80}, {"lines", 24}};
+constexpr NumberCapability NUMBERS[] = {{"colors", 256}, {"cols", 80}, {"lines", 24}};
 }  // namespace
 
 bool xterm_compatible_name(const char* term) {

@@ -24,16 +24,20 @@ struct Layout {
   bool utf8_table;  // version 2; version 1 has 16-bit entries
 };
 
+// A little-endian 32-bit number at `at`.
 uint32_t le32(const std::string& b, size_t at) {
   uint32_t v = 0;
   for (size_t i = 4; i-- > 0;) v = v << 8 | static_cast<uint8_t>(b[at + i]);
   return v;
 }
 
+// Whether the bytes begin with the `n` bytes of `magic`.
 bool starts_with(const std::string& b, const uint8_t* magic, size_t n) {
   return b.size() >= n && std::memcmp(b.data(), magic, n) == 0;
 }
 
+// The font's header, PSF 1 or 2, into `l`; empty for an 8 x 16 font with a
+// Unicode table, otherwise why it is not one.
 std::string read_layout(const std::string& b, Layout* l) {
   if (starts_with(b, PSF1_MAGIC, sizeof PSF1_MAGIC) && b.size() >= 4) {
     uint8_t mode = static_cast<uint8_t>(b[2]);

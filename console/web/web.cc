@@ -34,7 +34,7 @@ namespace {
 constexpr int SCREEN_WIDTH = SCREEN_COLS * GLYPH_WIDTH;
 constexpr uint32_t OPAQUE = 0xFF000000;
 
-int console_rows = MIN_TEXT_ROWS;
+int console_rows = PC_TEXT_ROWS;
 std::vector<uint32_t> pixels;  // RGBA, as the canvas takes them
 std::vector<uint8_t> shown;    // the cells the pixels show
 bool anything_shown = false;
@@ -123,7 +123,7 @@ void platform_set_break(bool) {}
 
 const Backend* platform_backend_open(int* rows) {
   console_rows = page_text_rows();
-  if (console_rows < MIN_TEXT_ROWS) console_rows = MIN_TEXT_ROWS;
+  if (console_rows < PC_TEXT_ROWS) console_rows = PC_TEXT_ROWS;
   if (console_rows > MAX_TEXT_ROWS) console_rows = MAX_TEXT_ROWS;
   pixels.assign(static_cast<size_t>(console_rows) * GLYPH_HEIGHT * SCREEN_WIDTH, canvas_colour(0));
   shown.assign(static_cast<size_t>(console_rows) * ROW_BYTES, 0);

@@ -16,11 +16,14 @@ const char* const SEQUENCES[] = {
 };
 constexpr size_t SEQUENCE_COUNT = sizeof SEQUENCES / sizeof SEQUENCES[0];
 
+// A random byte; without byte 26, which ends a DOS text, unless asked for.
 uint8_t random_byte(std::mt19937& random, bool with_byte_26) {
   uint8_t b = static_cast<uint8_t>(random());
   return b == 26 && !with_byte_26 ? 27 : b;
 }
 
+// Appends a random piece of hostile text: a run of Escapes, a control
+// sequence, NULs, a line end or random bytes.
 void append_segment(std::string& out, std::mt19937& random, bool with_byte_26) {
   switch (random() % 8) {
     case 0:

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 namespace {
+// Notes the cursor's visibility and each change of the title or icon name.
 int on_termprop(VTermProp prop, VTermValue* value, void* user) {
   TerminalState* state = static_cast<TerminalState*>(user);
   if (prop == VTERM_PROP_CURSORVISIBLE) state->cursor_visible = value->boolean;

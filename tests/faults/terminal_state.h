@@ -12,5 +12,7 @@ struct TerminalState {
   bool operator==(const TerminalState&) const = default;
 };
 
+// The state a terminal of `rows` by `cols` is in after `output`.
 TerminalState terminal_state(const std::string& output, int rows, int cols);
+// The state in words, for a failure message.
 std::string describe(const TerminalState& state);

@@ -6,6 +6,7 @@
 #include "tests/harness/terminal_cell.h"
 
 namespace {
+// A colour as the terminal holds it: its default, a palette index, or another.
 TerminalColour terminal_colour(const VTermState* state, const VTermColor& colour) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
   if (VTERM_COLOR_IS_INDEXED(&colour)) return {TerminalColour::palette, colour.indexed.idx};
@@ -19,6 +20,7 @@ TerminalColour terminal_colour(const VTermState* state, const VTermColor& colour
   return {TerminalColour::other, 0};
 }
 
+// A cell libvterm shows, as the glyph and DOS colours it stands for.
 GridCell decode_cell(const VTermState* state, const VTermScreenCell& cell) {
   uint32_t first = cell.chars[0];
   TerminalCell shown;
@@ -30,6 +32,7 @@ GridCell decode_cell(const VTermState* state, const VTermScreenCell& cell) {
   return dos_cell(shown);
 }
 
+// Whether the terminal's pen has the attribute set now.
 bool pen_flag(const VTermState* state, VTermAttr attr) {
   VTermValue value;
   vterm_state_get_penattr(state, attr, &value);

@@ -12,6 +12,7 @@
 namespace {
 constexpr char TERMINAL_TYPE[] = "xterm-256color";
 
+// Loads the terminfo entry of xterm-256color, once.
 void load_terminfo() {
   static bool loaded = false;
   if (loaded) return;

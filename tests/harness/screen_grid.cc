@@ -17,6 +17,7 @@ char32_t utf8_or_replacement(const std::string& text, size_t& at) {
   return ch == NOT_UTF8 ? U'\uFFFD' : ch;
 }
 
+// Where the 1-based column, row sits in a grid's cells.
 size_t cell_index(int column, int row) {
   return static_cast<size_t>(row - 1) * SCREEN_COLS + static_cast<size_t>(column - 1);
 }
@@ -43,6 +44,7 @@ std::string colour_text(const GridCell& cell) {
   return "fg " + fg + " bg " + bg + (cell.unmapped & DEFAULT_REVERSED ? " reversed" : "");
 }
 
+// A cell in words: its glyph, its code point and its colours.
 std::string cell_text(const GridCell& cell) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cell.glyph));

@@ -39,6 +39,7 @@ constexpr int READ_STEP_MS = 20;
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+// A fresh folder for one session, in TMPDIR or /tmp.
 std::string make_folder() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/session-XXXXXX";
@@ -65,6 +66,7 @@ std::string prepare_folder(const SessionOptions& options) {
 
 std::string variable_name(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
+// Whether an environment entry is one the session sets for itself.
 bool replaced_by_session(const std::string& entry) {
   static const char* const names[] = {"TERM=", "LANG=", "LC_", "LINES=", "COLUMNS=", "TERMCAP="};
   for (const char* name : names)
@@ -105,6 +107,7 @@ struct Launch {
   std::vector<char*> envp;
 };
 
+// Builds the vectors the program of `options` is started with.
 void prepare_launch(const SessionOptions& options, Launch& launch) {
   launch.args = {options.program};
   launch.args.insert(launch.args.end(), options.args.begin(), options.args.end());
@@ -176,6 +179,7 @@ bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
+// The lines of a file; none when it cannot be read.
 std::vector<std::string> read_lines(const fs::path& path) {
   std::vector<std::string> lines;
   std::ifstream file(path);
@@ -205,6 +209,7 @@ struct Session {
 };
 
 namespace {
+// libvterm's callbacks: the modes the program set, its bells and its answers.
 int on_termprop(VTermProp prop, VTermValue* value, void* user) {
   Session* s = static_cast<Session*>(user);
   if (prop == VTERM_PROP_ALTSCREEN) s->alternate_screen = value->boolean;
@@ -226,6 +231,7 @@ const VTermScreenCallbacks screen_callbacks = {
     nullptr, nullptr, nullptr, on_termprop, on_bell, nullptr, nullptr, nullptr,
 };
 
+// A libvterm terminal of `rows` by `cols` for the session, its callbacks set.
 void open_emulator(Session* s, int rows, int cols) {
   s->terminal = vterm_new(rows, cols);
   vterm_set_utf8(s->terminal, 1);
@@ -283,11 +289,13 @@ bool read_output(Session* s, int timeout_ms) {
   return true;
 }
 
+// Takes in whatever the program has written so far.
 void drain(Session* s) {
   while (read_output(s, 0)) {
   }
 }
 
+// Whether the program has ended, its wait status kept.
 bool has_ended(Session* s) {
   if (!s->ended && waitpid(s->pid, &s->status, WNOHANG) == s->pid) s->ended = true;
   return s->ended;
@@ -305,6 +313,7 @@ std::string emulator_key(Session* s, VTermKey key) {
 bool cursor_keys_in_application_mode(Session* s) { return emulator_key(s, VTERM_KEY_UP) == "\x1bOA"; }
 bool keypad_in_application_mode(Session* s) { return emulator_key(s, VTERM_KEY_KP_0) != "0"; }
 
+// Adds a line to `text` when a termios flag word changed.
 void compare_flag(std::string& text, const char* name, tcflag_t before, tcflag_t after) {
   if (before == after) return;
   char line[96];
@@ -312,6 +321,7 @@ void compare_flag(std::string& text, const char* name, tcflag_t before, tcflag_t
   text += line;
 }
 
+// Every termios flag word and control character that changed; empty when none did.
 std::string termios_difference(const termios& before, const termios& after) {
   std::string text;
   compare_flag(text, "c_iflag", before.c_iflag, after.c_iflag);

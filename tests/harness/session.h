@@ -149,4 +149,5 @@ struct PlainRun {
   std::string err;
   std::vector<std::string> menu_args;  // as menu_program_args
 };
+// Runs the program `options` name that way, until it ends.
 PlainRun run_without_terminal(const SessionOptions& options);

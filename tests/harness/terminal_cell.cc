@@ -12,12 +12,14 @@ struct Colour {
   int dos;
 };
 
+// The DOS colour of a terminal palette colour; the kind alone for any other.
 Colour dos_colour(const TerminalColour& colour) {
   if (colour.kind != TerminalColour::palette) return {colour.kind, 0};
   if (colour.index < 0 || colour.index >= 16) return {TerminalColour::other, 0};
   return {TerminalColour::palette, DOS_FROM_ANSI[colour.index & 7] + (colour.index & 8)};
 }
 
+// The bits that mark a colour no DOS colour stands for.
 uint8_t unmapped_bits(TerminalColour::Kind kind, uint8_t if_default, uint8_t if_other) {
   return kind == TerminalColour::terminal_default ? if_default : kind == TerminalColour::other ? if_other : 0;
 }

@@ -8,6 +8,7 @@
 namespace {
 FakeExec* installed = nullptr;
 
+// The exec the installed FakeExec stands in: records the call, then fails or "replaces" the program.
 int fake_exec(const char* path, char* const args[]) {
   if (!installed) std::abort();
   ExecCall call{path, {}};

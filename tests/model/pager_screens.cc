@@ -9,6 +9,7 @@ constexpr size_t ROW_CHARS = 82;
 constexpr int SHOWN_COLUMNS = 79;
 constexpr int TAB_WIDTH = 8;
 
+// Puts a line's glyphs on `row` as the pager lays them out, yellow on blue.
 void show_row(ScreenGrid& grid, int row, const std::string& text) {
   for (const RowByte& cell : row_bytes(text)) grid.at(cell.column, row) = {cp437_to_unicode(cell.byte), YELLOW_ON_BLUE};
 }

@@ -125,6 +125,7 @@ const FormScreen FORM_SCREENS[] = {
     {"Q", 14, 17, "The IMPERATIVE or COMMAND tense is of the form:", 23, "12:1a 13:1b"},
 };
 
+// The form screen a menu key shows.
 const FormScreen& screen_of_key(char key) {
   for (const FormScreen& s : FORM_SCREENS)
     if (std::string(s.keys).find(key) != std::string::npos) return s;
@@ -141,12 +142,14 @@ uint8_t colours_at(int column, int row) {
   return frame || side_shadow || bottom_shadow ? PANEL_COLOURS : SCREEN_COLOURS;
 }
 
+// How many characters the UTF-8 text holds.
 size_t glyph_count(const std::string& utf8) {
   size_t n = 0;
   for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
 
+// A screen from its picture: 25 rows of 80 glyphs, coloured by where each cell is.
 ScreenGrid picture(const char* const (&rows)[25]) {
   ScreenGrid grid = blank_grid(25, SCREEN_COLOURS);
   for (int row = 1; row <= 25; ++row) {
@@ -168,6 +171,7 @@ std::string field_text(const RecordTexts& texts, const std::string& name) {
   return i < texts.size() ? texts[i] : "";
 }
 
+// `text` made `length` long with the digits 0 to 9 over and over.
 std::string digits_to(std::string text, size_t length) {
   for (int d = 0; text.size() < length; d = (d + 1) % 10) text += static_cast<char>('0' + d);
   return text;

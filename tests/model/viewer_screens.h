@@ -14,6 +14,8 @@ constexpr uint8_t TITLE_COLOURS = dos_attribute(4, 7);   // red on light grey
 constexpr uint8_t SCREEN_COLOURS = dos_attribute(7, 1);  // the blue screen
 constexpr uint8_t WARNING_COLOURS = dos_attribute(14, 1);
 
+// The introduction's two screens (the simple tenses; the compound ones and the
+// imperative) and the tense menu.
 ScreenGrid intro_1_screen();
 ScreenGrid intro_2_screen();
 ScreenGrid menu_screen();

@@ -18,7 +18,8 @@
 
 #include "tests/harness/screen_assert.h"
 #include "tests/terminals/terminal_paths.h"
-#include "tiempora/test_support.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 constexpr int PANE_ROWS = 24;  // tmux's own default size, and most windows'

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
-#include "tiempora/test_support.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 const std::string PAGER_FILE = "text.txt";
@@ -16,6 +18,7 @@ struct PagerLine {
   std::string row;
 };
 
+// Line `number` of the paths' text file and the row the pager shows for it.
 PagerLine pager_line(int number) {
   char label[16];
   std::snprintf(label, sizeof label, "line %02d", number);  // 7 columns: the tabs below go to 9 and 25
@@ -31,6 +34,7 @@ PagerLine pager_line(int number) {
   }
 }
 
+// The pager's rows for lines first to last, then the More prompt.
 Rows pager_page(int first, int last) {
   Rows rows;
   for (int i = first; i <= last; ++i) rows.push_back(pager_line(i).row);

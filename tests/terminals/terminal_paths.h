@@ -21,6 +21,7 @@ struct TerminalPath {
   std::vector<std::string> menu_args;  // what ardel.exe is started with
 };
 
+// Each program's path on a terminal of `rows` rows.
 TerminalPath viewer_path(int rows);
 TerminalPath pager_path(int rows);
 

@@ -13,7 +13,8 @@
 #include "tests/harness/screen_assert.h"
 #include "tests/terminals/terminal_paths.h"
 #include "tests/terminals/xterm_js.h"
-#include "tiempora/test_support.h"
+#include "tests/model/viewer_screens.h"
+#include "tests/support/files.h"
 
 namespace {
 bool shows_text(const ScreenGrid& screen, const std::string& text) { return grid_text(screen).find(text) != std::string::npos; }
