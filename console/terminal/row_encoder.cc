@@ -69,17 +69,7 @@ unsigned changed_of_eight(const uint8_t* have, const uint8_t* want) {
 }
 #endif
 
-// The first changed column from `from` on; `limit` when there is none before it.
-int next_changed(const ChangedCells& changed, int from, int limit) {
-  for (int word = from >> 6; word < 2 && from < limit; ++word) {
-    uint64_t bits = changed.bits[word];
-    if (word == from >> 6) bits &= ~0ull << (from & 63);
-    if (bits) return std::min(limit, word * 64 + std::countr_zero(bits));
-  }
-  return limit;
-}
-
-int last_changed(const ChangedCells& changed) {
+int last_changed(const CellMask& changed) {
   return changed.bits[1] ? 127 - std::countl_zero(changed.bits[1]) : 63 - std::countl_zero(changed.bits[0]);
 }
 
@@ -184,14 +174,14 @@ int closing_blanks_start(const uint8_t* want, uint8_t colour) {
 
 // Where the row's closing run of blanks of one colour can be erased, rather
 // than written, from; SCREEN_COLS when nowhere.
-int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, const ChangedCells& changed,
+int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, const CellMask& changed,
                 int first, int last) {
   const uint8_t* end = want + (SCREEN_COLS - 1) * CELL_BYTES;
   if (!caps.bce || caps.el.empty() || view.width != SCREEN_COLS || !blank(end[0])) return SCREEN_COLS;
   uint8_t colour = end[1] & DOS_COLOUR_BITS;
   if (pen_of(caps, colour).reverse) return SCREEN_COLS;  // erasing fills with the colour, never reversed
   int tail = closing_blanks_start(want, colour);
-  int from = next_changed(changed, std::max(tail, first), last + 1);
+  int from = next_in(changed, std::max(tail, first), last + 1);
   return from <= last && last - from + 1 > static_cast<int>(caps.el.size()) ? from : SCREEN_COLS;
 }
 
@@ -222,7 +212,7 @@ int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* wa
 // It ends at `end`, before a blank that may be erased, or where reach must
 // decide; how many cells it wrote.
 int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column, int end,
-               const ChangedCells& changed, std::string& out) {
+               const CellMask& changed, std::string& out) {
   constexpr int LONGEST_REWRITE = 16;
   int look = cell_look(caps, want + column * CELL_BYTES);
   bool erases = caps.bce && !caps.ech.format.empty();
@@ -235,7 +225,7 @@ int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want
       ++after;
       continue;
     }
-    int next = next_changed(changed, after, end);
+    int next = next_in(changed, after, end);
     if (next == end || next - after > LONGEST_REWRITE) break;
     size_t cost = 0;
     bool alike = true;
@@ -303,8 +293,17 @@ void show_in_view(TerminalView& view, const uint8_t* want, int row, const RowCha
 }
 }  // namespace
 
-ChangedCells changed_cells(const uint8_t* have, const uint8_t* want, int columns) {
-  ChangedCells changed;
+int next_in(const CellMask& mask, int from, int limit) {
+  for (int word = from >> 6; word < 2 && from < limit; ++word) {
+    uint64_t bits = mask.bits[word];
+    if (word == from >> 6) bits &= ~0ull << (from & 63);
+    if (bits) return std::min(limit, word * 64 + std::countr_zero(bits));
+  }
+  return limit;
+}
+
+CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns) {
+  CellMask changed;
   int column = 0;
 #if defined(__SSE2__)
   for (; column + SSE_CELLS <= columns; column += SSE_CELLS)
@@ -362,9 +361,9 @@ void set_line_drawing(const TerminalCaps& caps, TerminalView& view, bool on, std
 bool row_changes(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, int row,
                  RowChanges* changes) {
   int columns = std::min(SCREEN_COLS, view.width);
-  ChangedCells changed = changed_cells(view.cells + row * ROW_BYTES, want, columns);
+  CellMask changed = changed_cells(view.cells + row * ROW_BYTES, want, columns);
   if (!changed.any()) return false;
-  int first = next_changed(changed, 0, columns), last = last_changed(changed);
+  int first = next_in(changed, 0, columns), last = last_changed(changed);
   int erase_from = erase_start(caps, view, want, changed, first, last);
   // Writing the bottom right cell would scroll the screen: it is erased in
   // its colour, or inserted from the left, or left as it is.
@@ -390,11 +389,11 @@ void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* wan
   RowChanges changes;
   if (!row_changes(caps, view, want, row, &changes)) return;
   int end = std::min(changes.end, changes.unwritten);
-  for (int column = next_changed(changes.changed, changes.first, end); column < end;) {
+  for (int column = next_in(changes.changed, changes.first, end); column < end;) {
     if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
     int done = erase_blanks(caps, view, want, column, end, out);
     if (done == 0) done = write_span(caps, view, want, row, column, end, changes.changed, out);
-    column = next_changed(changes.changed, column + done, end);
+    column = next_in(changes.changed, column + done, end);
   }
   if (changes.corner_inserted) insert_into_corner(caps, view, want, row, out);
   if (changes.erase) erase_rest(caps, view, want, row, changes.end, out);

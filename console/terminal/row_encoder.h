@@ -28,22 +28,24 @@ struct TerminalView {
   bool line_drawing_loaded = false;  // enacs sent since the terminal was last taken
 };
 
-// The cells of a row that differ from what the terminal shows, a bit a column.
-struct ChangedCells {
+// Some of a row's cells, a bit a column.
+struct CellMask {
   uint64_t bits[2] = {};
   bool any() const { return (bits[0] | bits[1]) != 0; }
   bool has(int column) const { return (bits[column >> 6] >> (column & 63)) & 1; }
 };
 
-// The first `columns` cells of `want` against those of `have`: a blank is a
-// blank whatever its code (0 or 32), and blink is not shown.
-ChangedCells changed_cells(const uint8_t* have, const uint8_t* want, int columns);
+// The cells of the first `columns` of `want` that differ from those of
+// `have`: a blank is a blank whatever its code (0 or 32), and blink is not shown.
+CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns);
+// The first column from `from` on in `mask`; `limit` when there is none before it.
+int next_in(const CellMask& mask, int from, int limit);
 
 // How a row changes: its changed cells from `first` to `end` - 1 are
 // written, except from `unwritten` on (the bottom right cell, and the one
 // before it when the corner is inserted), then the rest erased when `erase`.
 struct RowChanges {
-  ChangedCells changed;
+  CellMask changed;
   int first = 0, end = 0, unwritten = SCREEN_COLS;
   bool corner_inserted = false, erase = false;
 };
