@@ -147,7 +147,26 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
     int blank_colour = -1, first_changed = -1;
     int run_end = std::min(changes.end, changes.unwritten);
     if (changes.erase) bytes += caps.el.size();
+    CellMask text = caps.ascii_as_is ? ascii_text_cells(want, run_end) : CellMask{};
     for (int column = changes.first; column <= changes.end; ++column) {
+      // ASCII text outside a run of blanks: a byte a cell, written or
+      // crossed, counted a run at a time.
+      if (blank_colour < 0 && text.has(column)) {
+        for (int stop = next_not_in(text, column, run_end); column < stop;) {
+          bool written = changes.changed.has(column);
+          int to = written ? next_not_in(changes.changed, column, stop) : next_in(changes.changed, column, stop);
+          if (written) {
+            bytes += static_cast<size_t>(to - column) + std::min(gap, move_right);
+            gap = 0;
+            reached = true;
+          } else if (reached) {
+            gap += static_cast<size_t>(to - column);
+          }
+          column = to;
+        }
+        --column;  // the loop goes on from the cell after the run
+        continue;
+      }
       const uint8_t* cell = want + column * CELL_BYTES;
       int colour = column < run_end && erasable_blank(caps, cell) ? cell[1] & DOS_COLOUR_BITS : -1;
       if (colour != blank_colour) {

@@ -108,7 +108,19 @@ void write_cells(const TerminalCaps& caps, TerminalView& view, const uint8_t* ce
   if (view.line_drawing != line_drawing) set_line_drawing(caps, view, line_drawing, out);
   char bytes[SCREEN_COLS * sizeof Glyph::bytes];
   size_t length = 0;
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen cells of printable ASCII at a time, where the terminal takes it as it is.
+  for (; caps.ascii_as_is && i + 16 <= count; i += 16, length += 16) {
+    const __m128i* sixteen = reinterpret_cast<const __m128i*>(cells + i * CELL_BYTES);
+    __m128i codes = _mm_packus_epi16(_mm_and_si128(_mm_loadu_si128(sixteen), _mm_set1_epi16(0x00FF)),
+                                     _mm_and_si128(_mm_loadu_si128(sixteen + 1), _mm_set1_epi16(0x00FF)));
+    __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(codes, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(codes, _mm_set1_epi8(0x7F)));
+    if (_mm_movemask_epi8(printable) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + length), codes);
+  }
+#endif
+  for (; i < count; ++i) {
     const Glyph& glyph = caps.glyphs[cells[i * CELL_BYTES]];
     std::memcpy(bytes + length, glyph.bytes, sizeof glyph.bytes);
     length += glyph.length;
@@ -206,27 +218,79 @@ int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* wa
   return run;
 }
 
+// Which cells are drawn just as the cell before them, a bit each: `ascii`,
+// printable ASCII in the colour of the cell before; `text`, those of them
+// that are no blank. Where the terminal shows ASCII as it is, spans of them
+// are crossed without a look at their glyphs.
+struct AsciiRuns {
+  CellMask ascii, text;
+};
+
+AsciiRuns ascii_runs(const uint8_t* want, int columns) {
+  AsciiRuns runs;
+  int column = 0;
+#if defined(__SSE2__)
+  for (; column + SSE_CELLS <= columns; column += SSE_CELLS) {
+    const uint8_t* cells = want + column * CELL_BYTES;
+    __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    __m128i before = column == 0 ? _mm_slli_si128(eight, CELL_BYTES)
+                                 : _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells - CELL_BYTES));
+    __m128i colour_bits = _mm_set1_epi16(0x7F00), codes = _mm_and_si128(eight, _mm_set1_epi16(0x00FF));
+    __m128i same_colour = _mm_cmpeq_epi16(_mm_and_si128(eight, colour_bits), _mm_and_si128(before, colour_bits));
+    __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(codes, _mm_set1_epi16(0x7F)));
+    __m128i ascii = _mm_and_si128(printable, same_colour);
+    __m128i text = _mm_andnot_si128(_mm_cmpeq_epi16(codes, _mm_set1_epi16(' ')), ascii);
+    auto bits = [](__m128i lanes) {
+      return uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128()))) & 0xFF};
+    };
+    runs.ascii.bits[column >> 6] |= bits(ascii) << (column & 63);
+    runs.text.bits[column >> 6] |= bits(text) << (column & 63);
+  }
+#endif
+  for (column = std::max(column, 1); column < columns; ++column) {
+    const uint8_t* cell = want + column * CELL_BYTES;
+    bool ascii = cell[0] >= ' ' && cell[0] < 0x7F && (cell[1] & DOS_COLOUR_BITS) == (cell[-1] & DOS_COLOUR_BITS);
+    if (ascii) runs.ascii.bits[column >> 6] |= 1ull << (column & 63);
+    if (ascii && cell[0] != ' ') runs.text.bits[column >> 6] |= 1ull << (column & 63);
+  }
+  runs.ascii.bits[0] &= ~1ull;  // the first cell has none before it
+  runs.text.bits[0] &= ~1ull;
+  return runs;
+}
+
 // Writes from `column`, where the cursor is, a span of cells that look
 // alike: the changed ones, and the unchanged ones between them where
 // rewriting them takes no more than a step over them (as reach decides).
 // It ends at `end`, before a blank that may be erased, or where reach must
-// decide; how many cells it wrote.
+// decide; how many cells it wrote. Where the span is plain ASCII, its runs
+// (`changed_text`: changed text in runs) are crossed whole.
 int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column, int end,
-               const CellMask& changed, std::string& out) {
+               const CellMask& changed, const AsciiRuns& runs, const CellMask& changed_text, std::string& out) {
   constexpr int LONGEST_REWRITE = 16;
   int look = cell_look(caps, want + column * CELL_BYTES);
+  bool in_runs = caps.ascii_as_is && (look >> 7) == 0;  // no set, not reversed: as ASCII is
   bool erases = caps.bce && !caps.ech.format.empty();
   size_t step = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
   int after = column + 1;
   while (after < end) {
     const uint8_t* cell = want + after * CELL_BYTES;
     if (changed.has(after)) {
+      int past_run = in_runs ? next_not_in(changed_text, after, end) : after;
+      if (past_run > after) {
+        after = past_run;
+        continue;
+      }
       if (cell_look(caps, cell) != look || (erases && blank(cell[0]) && !pen_of(caps, cell[1]).reverse)) break;
       ++after;
       continue;
     }
     int next = next_in(changed, after, end);
     if (next == end || next - after > LONGEST_REWRITE) break;
+    if (in_runs && next_not_in(runs.ascii, after, next) == next) {  // alike, a byte each
+      if (static_cast<size_t>(next - after) > step) break;
+      after = next;
+      continue;
+    }
     size_t cost = 0;
     bool alike = true;
     for (int gap = after; gap < next && alike && cost <= step; ++gap, cell += CELL_BYTES) {
@@ -293,13 +357,21 @@ void show_in_view(TerminalView& view, const uint8_t* want, int row, const RowCha
 }
 }  // namespace
 
-int next_in(const CellMask& mask, int from, int limit) {
-  for (int word = from >> 6; word < 2 && from < limit; ++word) {
-    uint64_t bits = mask.bits[word];
-    if (word == from >> 6) bits &= ~0ull << (from & 63);
-    if (bits) return std::min(limit, word * 64 + std::countr_zero(bits));
+CellMask ascii_text_cells(const uint8_t* want, int columns) {
+  CellMask text;
+  int column = 0;
+#if defined(__SSE2__)
+  for (; column + SSE_CELLS <= columns; column += SSE_CELLS) {
+    __m128i codes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(want + column * CELL_BYTES)),
+                                  _mm_set1_epi16(0x00FF));
+    __m128i lanes = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(' ')), _mm_cmplt_epi16(codes, _mm_set1_epi16(0x7F)));
+    uint64_t eight = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128()))) & 0xFF;
+    text.bits[column >> 6] |= eight << (column & 63);
   }
-  return limit;
+#endif
+  for (; column < columns; ++column)
+    if (want[column * CELL_BYTES] > ' ' && want[column * CELL_BYTES] < 0x7F) text.bits[column >> 6] |= 1ull << (column & 63);
+  return text;
 }
 
 CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns) {
@@ -389,10 +461,12 @@ void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* wan
   RowChanges changes;
   if (!row_changes(caps, view, want, row, &changes)) return;
   int end = std::min(changes.end, changes.unwritten);
+  AsciiRuns runs = caps.ascii_as_is ? ascii_runs(want, end) : AsciiRuns{};
+  CellMask changed_text{{changes.changed.bits[0] & runs.text.bits[0], changes.changed.bits[1] & runs.text.bits[1]}};
   for (int column = next_in(changes.changed, changes.first, end); column < end;) {
     if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
     int done = erase_blanks(caps, view, want, column, end, out);
-    if (done == 0) done = write_span(caps, view, want, row, column, end, changes.changed, out);
+    if (done == 0) done = write_span(caps, view, want, row, column, end, changes.changed, runs, changed_text, out);
     column = next_in(changes.changed, column + done, end);
   }
   if (changes.corner_inserted) insert_into_corner(caps, view, want, row, out);

@@ -6,6 +6,8 @@
 // scroll. No I/O.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -38,8 +40,21 @@ struct CellMask {
 // The cells of the first `columns` of `want` that differ from those of
 // `have`: a blank is a blank whatever its code (0 or 32), and blink is not shown.
 CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns);
-// The first column from `from` on in `mask`; `limit` when there is none before it.
-int next_in(const CellMask& mask, int from, int limit);
+// The first column from `from` on in `mask`, or not in it; `limit` when
+// there is none before it.
+inline int next_in(const CellMask& mask, int from, int limit) {
+  if (from >= limit) return limit;
+  uint64_t low = from < 64 ? mask.bits[0] & (~0ull << from) : 0;
+  if (low) return std::min(limit, std::countr_zero(low));
+  uint64_t high = mask.bits[1] & (from <= 64 ? ~0ull : ~0ull << (from - 64));
+  return high ? std::min(limit, 64 + std::countr_zero(high)) : limit;
+}
+inline int next_not_in(const CellMask& mask, int from, int limit) {
+  return next_in(CellMask{{~mask.bits[0], ~mask.bits[1]}}, from, limit);
+}
+// The cells among the first `columns` of `want` that are printable ASCII
+// other than a blank.
+CellMask ascii_text_cells(const uint8_t* want, int columns);
 
 // How a row changes: its changed cells from `first` to `end` - 1 are
 // written, except from `unwritten` on (the bottom right cell, and the one

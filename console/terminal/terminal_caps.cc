@@ -185,6 +185,12 @@ void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::str
     if (code == FULL_BLOCK && caps.rev.empty()) glyph.bytes[0] = '#';
     glyph.reversed = code == FULL_BLOCK && !caps.rev.empty();
   }
+  caps.ascii_as_is = true;
+  for (int code = ' '; code < 0x7F; ++code) {
+    const Glyph& glyph = caps.glyphs[code];
+    caps.ascii_as_is = caps.ascii_as_is && glyph.length == 1 && glyph.bytes[0] == code && !glyph.line_drawing &&
+                       !glyph.reversed;
+  }
 }
 
 CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols) {

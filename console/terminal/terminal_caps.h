@@ -56,6 +56,7 @@ struct TerminalCaps {
   bool bce = false, am = false, xenl = false;
   bool utf8 = false;  // the glyphs beyond ASCII are sent as UTF-8
   Glyph glyphs[256];
+  bool ascii_as_is = false;  // every printable ASCII glyph is its own byte, in no set, not reversed
   Pen pens[128];  // by DOS colour byte, blink left out
   // Fills in a parameterised capability: terminfo's formatter for a loaded
   // terminal, the common formats alone otherwise.
@@ -75,8 +76,8 @@ struct GlyphSource {
 // its byte in the locale's set, else through the line-drawing set when the
 // terminal has one (`line_drawing_map`, as terminfo's acsc: pairs of the
 // set's letter and the character the terminal takes for it), else as its
-// ASCII stand-in; caps.utf8, whether the source decodes UTF-8; and
-// caps.pens, the colours.
+// ASCII stand-in; caps.utf8, whether the source decodes UTF-8;
+// caps.ascii_as_is; and caps.pens, the colours.
 void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::string& line_drawing_map);
 
 enum class CapsLoad { loaded, no_description, no_cursor_addressing };
