@@ -8,7 +8,7 @@ namespace {
 struct Steps {
   const std::string* one = nullptr;
   int times = 0;
-  const CountedMove* counted = nullptr;
+  const CountedCapability* counted = nullptr;
   int n = 0;
   size_t bytes = 0;
 };
@@ -21,13 +21,13 @@ struct AxisMove {
   size_t bytes = 0;
 };
 
-size_t counted_length(const TerminalCaps& caps, const CountedMove& move, int n) {
+size_t counted_length(const TerminalCaps& caps, const CountedCapability& move, int n) {
   if (n >= 0 && n <= MAX_TEXT_ROWS && move.length[n] != 0) return move.length[n];
-  return counted_move(caps, move, n).size();
+  return counted_string(caps, move, n).size();
 }
 
 // The shorter of `one` repeated `n` times and `counted` for n.
-bool plan_steps(const TerminalCaps& caps, const std::string& one, const CountedMove& counted, int n, Steps* way) {
+bool plan_steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, Steps* way) {
   size_t repeated = one.size() * static_cast<size_t>(n);
   if (!counted.format.empty() && (one.empty() || repeated > 3)) {
     size_t formatted = counted_length(caps, counted, n);
@@ -42,7 +42,7 @@ bool plan_steps(const TerminalCaps& caps, const std::string& one, const CountedM
 }
 
 void append_steps(const TerminalCaps& caps, const Steps& steps, std::string& out) {
-  if (steps.counted) out += counted_move(caps, *steps.counted, steps.n);
+  if (steps.counted) out += counted_string(caps, *steps.counted, steps.n);
   for (int i = 0; i < steps.times; ++i) out += *steps.one;
 }
 
@@ -57,7 +57,7 @@ void consider(AxisMove* best, bool* found, const AxisMove& way) {
   *found = true;
 }
 
-AxisMove counted_to(const TerminalCaps& caps, const CountedMove& move, int n) {
+AxisMove counted_to(const TerminalCaps& caps, const CountedCapability& move, int n) {
   Steps steps{nullptr, 0, &move, n, counted_length(caps, move, n)};
   return AxisMove{nullptr, steps, steps.bytes};
 }
@@ -92,7 +92,7 @@ bool vertical(const TerminalCaps& caps, int from, int to, AxisMove* way) {
 }
 }  // namespace
 
-std::string counted_move(const TerminalCaps& caps, const CountedMove& move, int n) {
+std::string counted_string(const TerminalCaps& caps, const CountedCapability& move, int n) {
   if (n < 0 || n > MAX_TEXT_ROWS) return caps.fill_in(move.format, n, 0);
   if (move.length[n] == 0) {
     std::string formatted = caps.fill_in(move.format, n, 0);
@@ -103,7 +103,7 @@ std::string counted_move(const TerminalCaps& caps, const CountedMove& move, int 
   return std::string(move.text[n], move.length[n]);
 }
 
-bool steps(const TerminalCaps& caps, const std::string& one, const CountedMove& counted, int n, std::string* way) {
+bool steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, std::string* way) {
   Steps planned;
   if (!plan_steps(caps, one, counted, n, &planned)) return false;
   way->clear();

@@ -107,8 +107,8 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
   int blanked = trial.height - kept;
   if (kept > 0 && !caps.il.format.empty()) {
     move_cursor(caps, trial, 0, 0, out);
-    out += counted_move(caps, caps.dl, blanked);
-    out += counted_move(caps, caps.il, blanked);
+    out += counted_string(caps, caps.dl, blanked);
+    out += counted_string(caps, caps.il, blanked);
     trial.row = 0;
     trial.column = -1;  // some terminals go to the row's start, some stay
   } else if (trial.row == 0 && trial.column == 0 && !caps.ed.empty()) {

@@ -209,7 +209,7 @@ int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* wa
   while (column + run < end && blank(cell[run * CELL_BYTES]) &&
          (cell[run * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
     ++run;
-  std::string erase = counted_move(caps, caps.ech, run), over;
+  std::string erase = counted_string(caps, caps.ech, run), over;
   bool shorter = !erase.empty() && steps(caps, caps.cuf1, caps.cuf, run, &over) &&
                  erase.size() + over.size() < static_cast<size_t>(run);
   if (!shorter) return 0;
@@ -320,7 +320,7 @@ void insert_into_corner(const TerminalCaps& caps, TerminalView& view, const uint
   write_cells(caps, view, corner_cell, 1, row, corner - 1, out);
   move_cursor(caps, view, row, corner - 1, out);
   bool insert_mode = caps.ich1.empty() && caps.ich.format.empty();
-  out += insert_mode ? caps.smir : !caps.ich1.empty() ? caps.ich1 : counted_move(caps, caps.ich, 1);
+  out += insert_mode ? caps.smir : !caps.ich1.empty() ? caps.ich1 : counted_string(caps, caps.ich, 1);
   write_cells(caps, view, corner_cell - CELL_BYTES, 1, row, corner - 1, out);
   if (insert_mode) out += caps.rmir;
 }

@@ -79,7 +79,7 @@ CapsLoad load_description() {
 }
 
 // A new format forgets the moves formatted from the old one.
-void set_counted_move(CountedMove& move, const std::string& format) {
+void set_counted_move(CountedCapability& move, const std::string& format) {
   if (move.format == format) return;
   move.format = format;
   std::memset(move.length, 0, sizeof move.length);
@@ -213,7 +213,7 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols) {
   };
   for (const auto& s : strings) *s.field = capability(s.name);
   struct {
-    CountedMove* move;
+    CountedCapability* move;
     const char* name;
   } moves[] = {{&caps.cud, "cud"}, {&caps.cuu, "cuu"}, {&caps.cuf, "cuf"},
                {&caps.cub, "cub"}, {&caps.hpa, "hpa"}, {&caps.vpa, "vpa"},

@@ -31,9 +31,10 @@ struct Pen {
   bool operator==(const Pen&) const = default;
 };
 
-// A capability with one count (a move by it or to it on one axis, or lines
-// inserted or deleted): its format, and each count's string once formatted.
-struct CountedMove {
+// A capability with one count (a move by it or to it on one axis, lines
+// inserted or deleted, blanks inserted or erased): its format, and each
+// count's string once formatted.
+struct CountedCapability {
   std::string format;
   mutable char text[MAX_TEXT_ROWS + 1][7];
   mutable uint8_t length[MAX_TEXT_ROWS + 1] = {};  // 0: not formatted yet
@@ -45,12 +46,12 @@ struct CountedMove {
 // some terminals lack the moves by tab stops their descriptions name.
 struct TerminalCaps {
   std::string cup, home, cr, cud1, cuu1, cuf1, cub1;
-  CountedMove cud, cuu, cuf, cub, hpa, vpa, il, dl;  // il, dl: insert and delete lines
+  CountedCapability cud, cuu, cuf, cub, hpa, vpa, il, dl;  // il, dl: insert and delete lines
   std::string el, ed, clear, sgr0, bold, rev, smacs, rmacs, bel;
   std::string enacs;                // loads the line-drawing set, before smacs is first used
   std::string ich1, smir, rmir;     // insert one blank; insert mode on and off
-  CountedMove ich;                  // insert blanks
-  CountedMove ech;                  // erase characters: blanks in the colour from the cursor on, which stays
+  CountedCapability ich;            // insert blanks
+  CountedCapability ech;            // erase characters: blanks in the colour from the cursor on, which stays
   std::string setaf[16], setab[8];  // ready to send
   ColourMode colours = ColourMode::none;
   bool bce = false, am = false, xenl = false;
