@@ -119,7 +119,9 @@ std::string cheapest_move(const TerminalCaps& caps, int from_row, int from_colum
   size_t relative = across.bytes + down.bytes;
   std::string move;
   bool home = row == 0 && column == 0 && !caps.home.empty();
-  if (!have_relative || home || relative > 4) {  // within 4 bytes no cursor address is shorter
+  // Within 4 bytes, or the fewest a cursor address takes, none is shorter.
+  bool address_may_be_shorter = relative > 4 && relative > format_at_least(caps.cup);
+  if (!have_relative || home || address_may_be_shorter) {
     move = home ? caps.home : caps.fill_in(caps.cup, row, column);
     if (!have_relative || relative > move.size()) return move;
     move.clear();
