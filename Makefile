@@ -1,5 +1,6 @@
-# Wraps CMake. `make run` starts the demo menu beside the programs; `make test`
-# builds and runs every test, then again under the sanitizers.
+# Wraps CMake. `make run` starts the package's menu program beside the
+# programs; `make test` builds and runs every test, then again under the
+# sanitizers.
 BUILD ?= build
 SANITIZED_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -9,7 +10,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-plain test-sanitize bench bench-record fuzz install deb clean
+.PHONY: all deps configure build run test test-plain test-sanitize bench bench-record fuzz install deb clean
 
 # CMake's own make runs below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -19,14 +20,18 @@ all: build
 deps:
 	@sh tools/deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The demo menu, as ardel.exe in build/bin/demo beside the programs, their data
-# and the sample text: every hand-off comes back to it.
-run: build
-	@$(BUILD)/bin/demo/ardel.exe
+# The package's menu program, ardel.exe in build/bin beside the programs, their
+# data and the sample text: every hand-off comes back to it. Only those are
+# built, not the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+	@$(BUILD)/bin/ardel.exe
 
 test: test-plain test-sanitize
 
@@ -69,7 +74,7 @@ deb:
 	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSYSTEM_LIBRARIES=ON \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAG) CPPFLAGS) $$($(DEB_FLAG) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAG) LDFLAGS)" $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(DEB_BUILD) -j $(JOBS) --target tiempora pager tiempora-dta tiempora_data
+	@cmake --build $(DEB_BUILD) -j $(JOBS) --target programs
 	sh packaging/make-deb.sh $(DEB_BUILD) $(DEB_BUILD)
 	lintian --fail-on error $(DEB_BUILD)/tiempora_*.deb
 

@@ -33,17 +33,20 @@ char run_paths[RUN_FILE_COUNT + 1][PATH_MAX];  // the files, then the folder
 
 std::string run_path(RunFile file) { return run_paths[file]; }
 
+// Removes the run's files and its folder; async-signal-safe, for on_interrupt.
 void remove_run_files() {
   for (size_t i = 0; i < RUN_FILE_COUNT; ++i) unlink(run_paths[i]);
   rmdir(run_paths[RUN_FILE_COUNT]);
 }
 
+// An interrupted run leaves nothing behind, then dies by the signal.
 void on_interrupt(int signal_number) {
   remove_run_files();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
 
+// Names the run's files in `dir` and removes them on an interrupt.
 void prepare_run_folder(const std::string& dir) {
   for (size_t i = 0; i < RUN_FILE_COUNT; ++i)
     std::snprintf(run_paths[i], PATH_MAX, "%s/%s", dir.c_str(), RUN_FILES[i]);
@@ -51,6 +54,7 @@ void prepare_run_folder(const std::string& dir) {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, on_interrupt);
 }
 
+// The command line's options; throws the usage on a bad one.
 Options parse_options(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -66,12 +70,14 @@ Options parse_options(int argc, char** argv) {
   return options;
 }
 
+// The command as the results say it was run.
 std::string command_line(int argc, char** argv) {
   std::string text = "bench";
   for (int i = 1; i < argc; ++i) text += std::string(" ") + argv[i];
   return text;
 }
 
+// Where the viewer's tiempora.dta is; empty when none is found.
 std::string find_data_file(const std::string& bin_dir) {
   for (std::string candidate : {bin_dir + "/tiempora.dta", std::string(BENCH_SOURCE_DIR) + "/data/tiempora.dta",
                                 std::string(BENCH_SOURCE_DIR) + "/tiempora/tiempora.dta"})
@@ -79,11 +85,13 @@ std::string find_data_file(const std::string& bin_dir) {
   return "";
 }
 
+// Writes `text` as the whole of the file `path`.
 void write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
 }
 
+// Runs every section in `dir` and returns the results' text.
 std::string run(const Options& options, const std::string& command, const std::string& dir) {
   std::string bin_dir = BENCH_PROGRAM_DIR;
   std::string pager = bin_dir + "/pager", viewer = bin_dir + "/tiempora";
@@ -120,12 +128,13 @@ std::string run(const Options& options, const std::string& command, const std::s
   if (wanted("keys") && executable(pager)) key_delay_section(report, pager, dir, text, options);
   if (wanted("scale") && options.scale && executable(pager)) scale_section(report, pager, dir, run_path(SCALE_FILE));
   std::string data = find_data_file(bin_dir);
+  if (!data.empty()) fs::copy_file(data, run_path(DATA_FILE));
   if (wanted("viewer") && executable(viewer) && !data.empty()) {
-    fs::copy_file(data, run_path(DATA_FILE));
     viewer_section(report, viewer, dir, page, options);
   } else if (wanted("viewer")) {
     report.text += "## The viewer\n\nNot run: " + viewer + " or its tiempora.dta is missing.\n\n";
   }
+  if (wanted("colours")) colour_section(report, pager, viewer, dir, text, options);
   report.text = header + "- Load (the 1-minute average; others may be building): " + load_at_start +
                 " at the start, " + load_average() + " at the end\n\n" + report.text + goals_section(report.goals);
   // What the figures cannot say: where the time goes, from a profile, and

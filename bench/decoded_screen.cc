@@ -3,11 +3,13 @@
 #include <vterm.h>
 
 namespace {
+// A colour as one RGB number.
 uint32_t pack(const VTermScreen* screen, VTermColor color) {
   vterm_screen_convert_color_to_rgb(screen, &color);
   return static_cast<uint32_t>(color.rgb.red << 16 | color.rgb.green << 8 | color.rgb.blue);
 }
 
+// How many bytes the character takes in UTF-8.
 size_t utf8_length(uint32_t code_point) {
   if (code_point < 0x80) return 1;
   if (code_point < 0x800) return 2;

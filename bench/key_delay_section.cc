@@ -32,6 +32,7 @@ double answer_ms(PtyChild& child, const std::string& key) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
 }
 
+// What the program writes until it has been quiet a while.
 std::string output_until_quiet(PtyChild& child) {
   std::string out;
   read_until_quiet(child, out, ANSWER_TIMEOUT_MS, QUIET_US);
@@ -67,6 +68,7 @@ void time_escape(const Scene& scene, std::vector<double>& times) {
   kill_and_collect(child);
 }
 
+// The longest of `times`, as the table shows it.
 std::string worst(const std::vector<double>& times) {
   double most = 0;
   for (double t : times) most = std::max(most, t);

@@ -6,12 +6,14 @@ constexpr int PAGE_QUIET_US = 3000;
 constexpr double PAGE_BYTES_GOAL = 1.0;
 constexpr double FLOOR_GOAL = 1.5;  // CPU per page and first page, against the floor's
 
+// The bytes written over every step of the walk.
 size_t total_bytes(const Walk& w) {
   size_t sum = 0;
   for (const Step& s : w.steps) sum += s.bytes;
   return sum;
 }
 
+// The lower bound `bound` summed over every step of the walk.
 size_t total_bound(const Walk& w, size_t GlyphBytes::*bound) {
   size_t sum = 0;
   for (const Step& s : w.steps) sum += s.bound.*bound;
@@ -24,6 +26,7 @@ struct PagingFigures {
   int silent = 0;
 };
 
+// The medians, by page, of one program's rounds.
 PagingFigures paging_figures(const std::vector<Walk>& walks, int pages) {
   PagingFigures f;
   if (walks.empty()) return f;
@@ -38,6 +41,7 @@ PagingFigures paging_figures(const std::vector<Walk>& walks, int pages) {
   return f;
 }
 
+// Each program's rounds of paging through `file`, the programs taking turns.
 std::vector<std::vector<Walk>> run_paging(const std::vector<Peer>& peers, const std::string& dir,
                                           const std::string& file, const Options& options) {
   std::vector<Shown> first_pages;

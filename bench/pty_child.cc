@@ -43,6 +43,7 @@ size_t read_ready(int fd, std::string* out) {
   return static_cast<size_t>(n);
 }
 
+// Writes `bytes` to the program, reading its output meanwhile so that neither side stops; how much it read.
 size_t write_draining(PtyChild& child, const std::string& bytes, std::string* out) {
   size_t sent = 0, received = 0;
   while (sent < bytes.size()) {

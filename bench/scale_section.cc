@@ -13,6 +13,7 @@ constexpr uint64_t SCALE_BLOCK_BYTES = 64 << 10;
 constexpr uint64_t DISK_MARGIN_BYTES = 512ull << 20;
 constexpr long SCALE_GOAL_KB = 8;
 
+// Whether the disk of `dir` has room for `bytes` and a margin.
 bool disk_has_room(const std::string& dir, uint64_t bytes) {
   struct statvfs fs_info {};
   if (statvfs(dir.c_str(), &fs_info) != 0) return false;

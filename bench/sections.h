@@ -15,7 +15,7 @@ struct Options {
   int rounds = 3;
   int pages = 15000;  // fewer, and the kernel's tick accounting decides the split of CPU time
   bool scale = true;
-  std::string only;  // one section by its name (paging, instructions, keys, scale, viewer); empty: all
+  std::string only;  // one section by its name (paging, instructions, keys, scale, viewer, colours); empty: all
   std::string results = BENCH_RESULTS_FILE;
 };
 
@@ -42,6 +42,10 @@ void key_delay_section(Report& report, const std::string& pager, const std::stri
 // counted by callgrind.
 void instructions_section(Report& report, const std::string& pager, const std::string& floor, const std::string& dir,
                           const std::vector<TextFile>& files);
+// The bytes of the pager's pages through `file` and of the viewer's screen
+// changes with RGB colours and with palette colours.
+void colour_section(Report& report, const std::string& pager, const std::string& viewer, const std::string& dir,
+                    const std::string& file, const Options& options);
 // The viewer's screen changes, and its start against less on `page_file`.
 void viewer_section(Report& report, const std::string& viewer, const std::string& dir, const std::string& page_file,
                     const Options& options);

@@ -26,6 +26,7 @@ int line_length(std::mt19937& random) {
   return 80 + static_cast<int>(random() % 120);
 }
 
+// Appends one random line of words, blanks and tabs, ended by a newline.
 void append_line(std::string& text, std::mt19937& random) {
   size_t length = static_cast<size_t>(line_length(random));
   size_t start = text.size();

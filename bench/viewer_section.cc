@@ -12,6 +12,7 @@ struct Change {
   std::string key;
 };
 
+// Every screen change the viewer section measures, with the key that makes it.
 std::vector<Change> viewer_changes() {
   std::vector<Change> changes = {{"intro 1 → intro 2", "\r"}, {"intro 2 → menu", "\r"}};
   for (char letter = 'A'; letter <= 'Q'; ++letter) {

@@ -13,6 +13,7 @@ constexpr int START_TIMEOUT_MS = 10000;
 constexpr int SETTLE_QUIET_US = 400000;
 constexpr int KEY_RESPONSE_TIMEOUT_MS = 2000;
 
+// The milliseconds since `start`.
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -45,14 +46,18 @@ Scene scene_for(const std::string& program, const std::string& arg, const std::s
 
 void progress(const std::string& text) { std::cerr << "bench: " << text << std::endl; }
 
-Shown settled_screen(const Scene& scene) {
+std::string settled_output(const Scene& scene) {
   PtyChild child = start_in_pty(scene.argv, scene.env, scene.dir, BENCH_ROWS, BENCH_COLS);
-  DecodingTerminal terminal(BENCH_ROWS, BENCH_COLS);
   std::string out;
   read_until_quiet(child, out, START_TIMEOUT_MS, SETTLE_QUIET_US);
   kill_and_collect(child);
   if (out.empty()) throw std::runtime_error(scene.argv[0] + " drew nothing");
-  feed(terminal, out);
+  return out;
+}
+
+Shown settled_screen(const Scene& scene) {
+  DecodingTerminal terminal(BENCH_ROWS, BENCH_COLS);
+  feed(terminal, settled_output(scene));
   return shown(terminal);
 }
 

@@ -39,6 +39,8 @@ bool executable(const std::string& path);
 // the terminal type, a UTF-8 locale, and a home of its own.
 Scene scene_for(const std::string& program, const std::string& arg, const std::string& dir);
 
+// What a program writes from its start until it has drawn everything.
+std::string settled_output(const Scene& scene);
 // The screen a program shows once it has drawn everything after starting.
 Shown settled_screen(const Scene& scene);
 

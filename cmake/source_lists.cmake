@@ -12,8 +12,14 @@ set(HARMLESS_TEXT_SOURCES ${SOURCE_ROOT}/text/harmless_text.cc)
 set(FORMS_SOURCES ${SOURCE_ROOT}/forms/forms.cc ${SOURCE_ROOT}/forms/layouts.cc)
 # The menu program's argument vectors, shared by both forms of the hand-off.
 set(MENU_ARGS_SOURCES ${SOURCE_ROOT}/handoff/menu_args.cc)
-set(TIEMPORA_LOGIC_SOURCES ${SOURCE_ROOT}/tiempora/panel.cc ${SOURCE_ROOT}/tiempora/intro.cc ${SOURCE_ROOT}/tiempora/menu.cc
+# What a program prints before it ends (--help, --version), for every program.
+set(PROGRAM_OUTPUT_SOURCES ${SOURCE_ROOT}/text/program_output.cc)
+# The framed panel the viewer and the package's menu draw in.
+set(PANEL_SOURCES ${SOURCE_ROOT}/panel/panel.cc)
+set(TIEMPORA_LOGIC_SOURCES ${SOURCE_ROOT}/tiempora/intro.cc ${SOURCE_ROOT}/tiempora/menu.cc
     ${SOURCE_ROOT}/tiempora/form_screen.cc ${SOURCE_ROOT}/tiempora/viewer.cc)
 set(TIEMPORA_MAIN_SOURCES ${SOURCE_ROOT}/tiempora/tiempora.cc)
 set(PAGER_CORE_SOURCES ${SOURCE_ROOT}/pager/paging.cc ${SOURCE_ROOT}/pager/screen_locator.cc ${SOURCE_ROOT}/pager/dos_text.cc)
 set(PAGER_MAIN_SOURCES ${SOURCE_ROOT}/pager/pager.cc)
+set(MENU_LOGIC_SOURCES ${SOURCE_ROOT}/menu/menu_screen.cc ${SOURCE_ROOT}/menu/menu_program.cc)
+set(MENU_MAIN_SOURCES ${SOURCE_ROOT}/menu/ardel.cc)

@@ -19,6 +19,8 @@ struct Backend {
   void (*suspend)();
   void (*resume)();
   void (*end)();
+  // Ends as `end` does, with the screen cleared to the terminal's own colours.
+  void (*end_cleared)();
 };
 
 // The platform's backend: each backend library (the terminal's, the
@@ -33,3 +35,9 @@ void platform_set_break(bool ends_program);
 
 // Makes `backend` the console's backend with a blank screen of `rows` rows.
 void console_attach(const Backend* backend, int rows);
+// The window now has `rows` rows (24 at least; a backend shows a notice
+// instead while it is smaller than 80 x 24): the console's row count follows
+// it, the program's resize handler adjusts its screen, and the whole screen
+// is presented again. A backend calls it from read_key, while the program
+// waits for a key.
+void console_resize(int rows);

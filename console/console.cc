@@ -12,6 +12,7 @@ const Backend* backend = nullptr;
 bool break_ends_program = false;
 int pending_scan = -1;
 bool exit_hook_set = false;
+void (*resize_handler)(int old_rows, int new_rows) = nullptr;
 
 void show_screen() {
   if (!backend) return;
@@ -32,6 +33,15 @@ void console_attach(const Backend* b, int rows) {
   }
 }
 
+void console_resize(int rows) {
+  int old_rows = screen().rows;
+  screen_set_rows(rows);
+  if (screen().rows != old_rows && resize_handler) resize_handler(old_rows, screen().rows);
+  show_screen();
+}
+
+void console_on_resize(void (*handler)(int old_rows, int new_rows)) { resize_handler = handler; }
+
 bool console_start() {
   if (backend) return true;
   int rows = PC_TEXT_ROWS;
@@ -49,6 +59,13 @@ void console_end() {
   const Backend* b = backend;
   backend = nullptr;
   b->end();
+}
+
+void console_end_cleared() {
+  if (!backend) return;
+  const Backend* b = backend;
+  backend = nullptr;
+  b->end_cleared();
 }
 
 bool console_active() { return backend != nullptr; }

@@ -38,6 +38,10 @@ bool console_start();
 const char* console_start_failure();
 // Restores the terminal; the console can be started again.
 void console_end();
+// Restores the terminal with its screen cleared, in the terminal's own
+// colours, and the cursor at the top left: for a program whose last screen
+// must not stay behind it.
+void console_end_cleared();
 bool console_active();
 // Hands the terminal back (before replacing the program) and takes it up again
 // with the screen intact.
@@ -73,6 +77,11 @@ void set_text_position(int row, int column);
 // The cell memory: text_rows rows of ROW_BYTES bytes.
 uint8_t* screen_cells();
 
-// The console's text-row count: the terminal's height when the console
-// started (24 at least), 25 without a terminal.
+// The console's text-row count: the window's height (24 at least), which
+// follows the window when it is resized; 25 without a terminal.
 int screen_rows();
+// Called when the row count changes, after the rows were cut or added (see
+// screen_set_rows) and before the screen is shown again, with the old and the
+// new count: a program whose screen has a row tied to the bottom moves it.
+// Null: none.
+void console_on_resize(void (*handler)(int old_rows, int new_rows));

@@ -22,7 +22,7 @@ void headless_bell() { ++bells; }
 // What the scripted backend does to suspend, resume and end.
 void nothing() {}
 
-const Backend headless_backend = {headless_present, headless_read_key, headless_bell, nothing, nothing, nothing};
+const Backend headless_backend = {headless_present, headless_read_key, headless_bell, nothing, nothing, nothing, nothing};
 }  // namespace
 
 void headless_start(int rows) {

@@ -28,12 +28,22 @@ void scroll_up() {
 bool on_screen(int x, int y) {
   return x >= 1 && x <= SCREEN_COLS && y >= 1 && y <= the_screen.rows;
 }
+
+int clamped_rows(int rows) { return rows < MIN_TERMINAL_ROWS ? MIN_TERMINAL_ROWS : rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows; }
 }  // namespace
 
 Screen& screen() { return the_screen; }
 
+void screen_set_rows(int rows) {
+  rows = clamped_rows(rows);
+  uint8_t background = the_screen.cells[(the_screen.rows - 1) * ROW_BYTES + 1];
+  for (int row = the_screen.rows + 1; row <= rows; ++row) fill_row(row, background);
+  the_screen.rows = rows;
+  if (the_screen.cursor_y > rows) the_screen.cursor_y = rows;
+}
+
 void screen_reset(int rows) {
-  the_screen.rows = rows < MIN_TERMINAL_ROWS ? MIN_TERMINAL_ROWS : rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows;
+  the_screen.rows = clamped_rows(rows);
   the_screen.foreground = 7;
   the_screen.background = 0;
   clrscr();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/screen.h"
@@ -143,3 +144,45 @@ TEST(KeysDeathTest, CtrlCEndsTheProgramWithStatus130WhenBreakIsOn) {
 }
 
 }  // namespace
+
+namespace {
+int resized_from = 0, resized_to = 0;
+void note_resize(int old_rows, int new_rows) {
+  resized_from = old_rows;
+  resized_to = new_rows;
+}
+}  // namespace
+
+// The row count follows the window: rows added are blanks in the colours of
+// the old last row's first cell, the cursor stays on the screen, and the
+// program hears of each change once.
+TEST(Screen, ResizeFollowsTheWindowAndTellsTheProgram) {
+  headless_start(25);
+  console_on_resize(note_resize);
+  textbackground(1);
+  clrscr();
+  gotoxy(1, 25);
+  textbackground(4);
+  cprintf("last");
+  struct Step {
+    int rows;         // the window's
+    int shown_rows;   // the console's
+    int from, to;     // what the handler heard; 0: nothing
+    int added_colour;  // of the first row added, when rows were added
+  } steps[] = {{30, 30, 25, 30, 0x47}, {30, 30, 0, 0, 0}, {24, 24, 30, 24, 0},
+               {10, 24, 0, 0, 0},      {300, MAX_TEXT_ROWS, 24, MAX_TEXT_ROWS, 0x17}};
+  for (const Step& step : steps) {
+    int old_rows = screen_rows();
+    resized_from = resized_to = 0;
+    console_resize(step.rows);
+    EXPECT_EQ(screen_rows(), step.shown_rows) << step.rows;
+    EXPECT_EQ(resized_from, step.from) << step.rows;
+    EXPECT_EQ(resized_to, step.to) << step.rows;
+    EXPECT_LE(screen().cursor_y, screen_rows()) << step.rows;
+    if (step.added_colour == 0) continue;
+    EXPECT_EQ(headless_row(old_rows + 1), std::string(80, ' ')) << step.rows;
+    EXPECT_EQ(headless_attribute(1, old_rows + 1), step.added_colour) << step.rows;
+    EXPECT_EQ(headless_attribute(80, screen_rows()), step.added_colour) << step.rows;
+  }
+  console_on_resize(nullptr);
+}

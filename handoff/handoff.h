@@ -1,5 +1,6 @@
-// Giving control back to the package's menu program, ardel.exe, by replacing
-// the running program with it.
+// Replacing the running program with another of the package, from the
+// current directory: the programs give control back to the package's menu
+// program, ardel.exe, and the menu program starts them.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +20,20 @@ void fill_menu_args(MenuVector vector, const char* args[HANDOFF_ARGS]);
 // program, for the errno value `error`.
 void describe_failed_hand_off(char* out, size_t size, const char* program, int error);
 
-// Starts ardel.exe from the current directory (never from a search path) in
-// place of this program, with the caller's environment. The terminal is handed
+// Starts `program`, a plain name, from the current directory (never from a
+// search path) in place of this program, with `args` (argv[0] first, ending
+// with a null entry) and the caller's environment. The terminal is handed
 // back first. Returns only when that failed: the terminal is taken up again
 // with its screen intact, and the result is the errno value of the failure.
+int replace_program(const char* program, const char* const args[]);
+
+// Starts ardel.exe as replace_program does, with the vector's arguments.
 int hand_off(MenuVector vector);
+
+// Makes the folder the running program's file is in the current directory,
+// where the package's other programs and their files are. False when it
+// cannot be found or entered; the current directory is kept then.
+bool enter_program_folder(const char* argv0);
 
 // A program's last hand-off: when it fails, the terminal is restored for
 // good and one line on standard error says why the menu program could not be

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the Debian package from a built tree into OUT_DIR. The programs go to
-# /usr/lib/tiempora with tiempora.dta beside them, the launcher and
-# tiempora-dta to /usr/bin, the manual pages compressed, and the copyright and
-# changelog to /usr/share/doc/tiempora. The version and the maintainer are the
+# Builds the Debian package from a built tree into OUT_DIR. The programs, the
+# menu program ardel.exe and the sample text go to /usr/lib/tiempora, with
+# tiempora.dta there a link to the conffile /etc/tiempora/tiempora.dta; the
+# launchers and tiempora-dta to /usr/bin, the manual pages compressed, and the
+# copyright and changelog to /usr/share/doc/tiempora. The version and the maintainer are the
 # changelog's; the build must be of the same version.
 set -eu
 
@@ -39,16 +40,20 @@ gzip -9n <"$here/changelog" >"$doc/changelog.gz"
 mkdir -p "$root/DEBIAN"
 printf 'Source: tiempora\n\nPackage: tiempora\nArchitecture: any\n' >"$stage/debian/control"
 depends=$(cd "$stage" && dpkg-shlibdeps -O -edebian/tiempora/usr/lib/tiempora/tiempora -edebian/tiempora/usr/lib/tiempora/pager \
+  -edebian/tiempora/usr/lib/tiempora/ardel.exe \
   -edebian/tiempora/usr/bin/tiempora-dta | sed -n 's/^shlibs:Depends=//p')
 
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
 chmod 644 "$root/DEBIAN/md5sums"
+# The forms a user may edit: dpkg keeps an edited copy across upgrades.
+(cd "$root" && find etc -type f | LC_ALL=C sort | sed 's|^|/|') >"$root/DEBIAN/conffiles"
+chmod 644 "$root/DEBIAN/conffiles"
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: tiempora
 Version: $version
 Architecture: $(dpkg --print-architecture)
 Maintainer: $maintainer
-Installed-Size: $(du -sk "$root/usr" | cut -f 1)
+Installed-Size: $(du -skc "$root/usr" "$root/etc" | tail -n 1 | cut -f 1)
 Depends: $depends
 Section: education
 Priority: optional
@@ -57,9 +62,10 @@ Description: English equivalents of the Spanish verb tenses, on PC text screens
  then a menu of seventeen letters, A to Q, each showing the English
  equivalent forms of one tense, modelled on "to speak".
  .
- The package also holds its text pager, which shows a DOS text file one
- screen at a time, yellow on blue, and tiempora-dta, which makes, dumps and
- checks the viewer's data file.
+ The package also holds its menu, which starts the viewer or the text pager
+ on a sample text about Spanish verbs; the pager (tiempora-pager) shows a
+ DOS text file one screen at a time, yellow on blue. tiempora-dta makes,
+ dumps and checks the viewer's data file.
 CONTROL
 chmod 644 "$root/DEBIAN/control"
 

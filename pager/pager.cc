@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pager/paging.h"
+#include "text/program_output.h"
 
 namespace {
 constexpr const char* USAGE = R"(Usage: pager FILE
@@ -27,9 +28,8 @@ restore the terminal, then end the pager by that same signal.
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return std::fputs(USAGE, stdout) < 0;
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
-    return std::printf("pager (tiempora) %s\n", TIEMPORA_VERSION) < 0;
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return print_and_end("pager", USAGE);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return print_and_end("pager", "pager (tiempora) " TIEMPORA_VERSION "\n");
   if (argc > 2)
     std::fprintf(stderr, "pager: shows only the first file named; %d more argument%s ignored\n", argc - 2,
                  argc > 3 ? "s" : "");

@@ -167,14 +167,26 @@ TEST(PagerEndToEnd, FailedHandOffRestoresTheTerminalAndEnds) {
   EXPECT_NE(output_bytes(run).find("pager: can't start the menu program ardel.exe"), std::string::npos);
 }
 
+// Also where the terminal is not the session's controlling terminal (started
+// under setsid), which raises no signal for Ctrl-C.
 TEST(PagerEndToEnd, CtrlCEndsAtOnceWithTheTerminalRestored) {
-  for (const std::string& contents : {numbered_lines(1, 30), std::string("short\r\n")}) {
-    ScopedSession run(pager_options(contents));
-    settle(run);
-    type_bytes(run, "\x03");
-    EXPECT_TRUE(exited_with(await_exit(run), 130));
-    EXPECT_EQ(terminal_modes_difference(run), "");
-    EXPECT_EQ(menu_program_args(run), std::vector<std::string>{}) << "no hand-off";
+  for (bool own_session : {false, true}) {
+    for (const std::string& contents : {numbered_lines(1, 30), std::string("short\r\n")}) {
+      SCOPED_TRACE(own_session ? "under setsid" : "on its controlling terminal");
+      SessionOptions options = pager_options(contents);
+      if (own_session) {
+        options.args.insert(options.args.begin(), {"-w", options.program});
+        options.program = "/usr/bin/setsid";
+      }
+      ScopedSession run(options);
+      ASSERT_TRUE(await_screen_where(run, [](const ScreenGrid& shown) {
+        return grid_text(shown).find("... Press Any Key") != std::string::npos;
+      }));
+      type_bytes(run, "\x03");
+      EXPECT_TRUE(exited_with(await_exit(run), 130));
+      EXPECT_EQ(terminal_modes_difference(run), "");
+      EXPECT_EQ(menu_program_args(run), std::vector<std::string>{}) << "no hand-off";
+    }
   }
 }
 
@@ -196,6 +208,9 @@ TEST(PagerEndToEnd, FileThatCannotBeShownIsReportedBeforeTheHandOff) {
       {"no argument, no menu", {}, false, {"usage: pager FILE", no_menu}, 2},
       {"control bytes in the path", {"a\x1b[2Jb\x07\xc2\x9b"}, true,
        {"Can't find file a\\x1B[2Jb\\x07\\xC2\\x9B", "pager: a\\x1B[2Jb\\x07\\xC2\\x9B: No such file or directory"}, 0},
+      // A right-to-left override would show the name's end first.
+      {"bidirectional controls in the path", {"notes\u202Etxt.exe\u2066"}, true,
+       {"Can't find file notes\\u202Etxt.exe\\u2066", "pager: notes\\u202Etxt.exe\\u2066: No such file or directory"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

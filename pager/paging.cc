@@ -1,5 +1,6 @@
 #include "pager/paging.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -22,16 +23,38 @@ constexpr int YELLOW = 14;
 constexpr const char* MORE_PROMPT = "... Press Any Key for More ...ESC to end ...";
 constexpr const char* END_PROMPT = "... Press Any Key to End ...";
 
-// Reads one key, both codes of a key without a character code; returns the
-// first code.
-int await_key() {
+// The row of the prompt that waits for a key; 0 while none does.
+int prompt_row = 0;
+
+// The window was resized while a prompt waits: the page stays as far as it
+// fits, and a prompt that was on the last row goes to the new last row (one
+// that is off the screen now, to the last row too).
+void keep_prompt_on_last_row(int old_rows, int new_rows) {
+  if (prompt_row == 0) return;
+  int to = prompt_row == old_rows ? new_rows : std::min(prompt_row, new_rows);
+  if (to == prompt_row) return;
+  uint8_t* from_cells = screen_base + (prompt_row - 1) * ROW_BYTES;
+  std::memcpy(screen_base + (to - 1) * ROW_BYTES, from_cells, ROW_BYTES);
+  for (int column = 0; column < SCREEN_COLS; ++column) from_cells[column * CELL_BYTES] = ' ';
+  prompt_row = to;
+}
+
+// Shows `prompt` on the row cur_row and reads one key, both codes of a key
+// without a character code; returns the first code.
+int prompt_for_key(const char* prompt) {
+  put_row(prompt);
+  prompt_row = cur_row;
   int key = getch();
   if (key == KEY_CODE_EXTENDED) getch();
+  prompt_row = 0;
   return key;
 }
 
 // A new page: the screen cleared yellow on blue, the cursor at the top left.
+// Each page takes the console's row count as it is then: the window may have
+// been resized since the last one.
 void start_page() {
+  query_display_config(&display_config);
   set_background_color(BLUE);
   set_text_color(YELLOW);
   clear_screen();
@@ -64,16 +87,14 @@ void page_file() {
     while (cur_row <= display_config.text_rows - 1) {
       if (dos_text_read_line(line_buf, sizeof line_buf) == 0) {
         dos_text_close();
-        put_row(END_PROMPT);
-        await_key();
+        prompt_for_key(END_PROMPT);
         clear_screen();
         return;
       }
       put_row(line_buf);
       ++cur_row;
     }
-    put_row(MORE_PROMPT);
-    if (await_key() == KEY_CODE_ESCAPE) return;
+    if (prompt_for_key(MORE_PROMPT) == KEY_CODE_ESCAPE) return;
     cur_row = 1;
   }
 }
@@ -91,6 +112,7 @@ int pager_main(int argc, char** argv) {
     return hand_off_to_menu(1);
   }
   locate_screen();
+  console_on_resize(keep_prompt_on_last_row);
   page_file();
   return hand_off_to_menu(0);
 }

@@ -120,7 +120,8 @@ TEST(ConsoleScreen, RowsAreTheTerminalsFrom24Rows) {
 
 // Whether every line of the size notice (for a console of `rows`, with "×"
 // or, not `utf8`, "x") is on some row of the screen.
-bool shows_size_notice(const ScreenGrid& grid, int cols, int rows = 25, bool utf8 = true) {
+// The notice asks for 80 × 24, the least window the programs take.
+bool shows_size_notice(const ScreenGrid& grid, int cols, int rows = 24, bool utf8 = true) {
   std::vector<std::string> lines = size_notice_lines(80, rows, cols, utf8);
   if (lines.empty()) return false;
   for (const std::string& line : lines) {

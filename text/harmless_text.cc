@@ -19,6 +19,10 @@ void append_escaped(std::string& out, std::string_view bytes) {
 }
 
 bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+
+// The bidirectional embeddings, overrides and isolates, which reorder the
+// text around them as the user reads it.
+bool is_bidi_control(char32_t ch) { return (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069); }
 }  // namespace
 
 bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
@@ -37,10 +41,15 @@ std::string harmless_text(std::string_view text) {
     size_t start = at;
     char32_t ch = next_utf8(text, at);
     std::string_view bytes = text.substr(start, at - start);
-    if (ch == NOT_UTF8 || is_control(ch))
+    if (ch == NOT_UTF8 || is_control(ch)) {
       append_escaped(out, bytes);
-    else
+    } else if (is_bidi_control(ch)) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(ch));
+      out += escape;
+    } else {
       out += bytes;
+    }
   }
   return out;
 }

@@ -42,6 +42,13 @@ const Case CASES[] = {
     {"caf\xe9.txt", "caf\\xE9.txt", "caf\\xE9.txt"},
     {"\xed\xa0\x80 \xc0\xaf", "\\xED\\xA0\\x80 \\xC0\\xAF", "\\xED\\xA0\\x80 \\xC0\\xAF"},
     {"back\\slash", "back\\slash", "back\\slash"},
+    // Bidirectional embeddings, overrides and isolates, which would show
+    // "txt.exe" as "exe.txt"; their neighbours are characters like others.
+    {"a\u202Etxt.exe", "a\\u202Etxt.exe", "a\\xE2\\x80\\xAEtxt.exe"},
+    {"\u202A\u202B\u202C\u202D \u2066\u2067\u2068\u2069", "\\u202A\\u202B\\u202C\\u202D \\u2066\\u2067\\u2068\\u2069",
+     "\\xE2\\x80\\xAA\\xE2\\x80\\xAB\\xE2\\x80\\xAC\\xE2\\x80\\xAD \\xE2\\x81\\xA6\\xE2\\x81\\xA7\\xE2\\x81\\xA8\\xE2\\x81\\xA9"},
+    {"\u2029\u202F\u2065\u206A", "\u2029\u202F\u2065\u206A",
+     "\\xE2\\x80\\xA9\\xE2\\x80\\xAF\\xE2\\x81\\xA5\\xE2\\x81\\xAA"},
     {"", "", ""},
 };
 

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "handoff/handoff.h"
 #include "tiempora/menu.h"
-#include "tiempora/panel.h"
+#include "panel/panel.h"
 
 namespace {
 constexpr PlacedText SCREEN_1[] = {

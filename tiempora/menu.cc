@@ -4,7 +4,7 @@
 #include "handoff/handoff.h"
 #include "forms/forms.h"
 #include "tiempora/form_screen.h"
-#include "tiempora/panel.h"
+#include "panel/panel.h"
 
 namespace {
 constexpr PlacedText MENU[] = {

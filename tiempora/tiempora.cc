@@ -1,9 +1,9 @@
 // The tense-forms viewer. Of its command line it reads only --help and
 // --version as the first argument (which the menu program never passes):
 // every other argument is ignored.
-#include <cstdio>
 #include <cstring>
 
+#include "text/program_output.h"
 #include "tiempora/viewer.h"
 
 namespace {
@@ -27,7 +27,7 @@ SIGQUIT restore the terminal, then end the viewer by that same signal.
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return std::fputs(USAGE, stdout) < 0;
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return std::printf("tiempora %s\n", TIEMPORA_VERSION) < 0;
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return print_and_end("tiempora", USAGE);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return print_and_end("tiempora", "tiempora " TIEMPORA_VERSION "\n");
   return tiempora_main();
 }

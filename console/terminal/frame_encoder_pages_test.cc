@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/terminal/frame_encoder.h"
+#include "console/terminal/narrow_glyphs.h"
 #include "tests/harness/decode.h"
 #include "tests/harness/screen_grid.h"
 
@@ -174,6 +175,7 @@ struct Reference {
     const Glyph& glyph = caps.glyphs[cell[0]];
     Pen pen = caps.pens[cell[1] & 0x7F];
     if (glyph.reversed) pen.reverse = !pen.reverse;
+    if (!glyph.reversed && cell[0] == FULL_BLOCK && pen.foreground >= 0) pen.background = pen.foreground;  // no gap
     out += caps.sgr0;
     if (pen.bold) out += caps.bold;
     if (pen.reverse) out += caps.rev;

@@ -53,9 +53,17 @@ TerminalCaps colour_terminal() {
   caps.smacs = "\x1b(0";
   caps.rmacs = "\x1b(B";
   for (int i = 0; i < 16; ++i) caps.setaf[i] = "\x1b[" + std::to_string(i < 8 ? 30 + i : 82 + i) + "m";
-  for (int i = 0; i < 8; ++i) caps.setab[i] = "\x1b[" + std::to_string(40 + i) + "m";
+  for (int i = 0; i < 16; ++i) caps.setab[i] = "\x1b[" + std::to_string(i < 8 ? 40 + i : 92 + i) + "m";
   caps.colours = ColourMode::sixteen;
   caps.bce = caps.am = caps.xenl = true;
+  complete_caps(caps, utf8_source(), "");
+  return caps;
+}
+
+// A terminal that takes 24-bit colour: the PC's own RGB colours.
+TerminalCaps direct_colour_terminal() {
+  TerminalCaps caps = colour_terminal();
+  load_direct_colours(caps);
   complete_caps(caps, utf8_source(), "");
   return caps;
 }
@@ -192,12 +200,23 @@ TEST(FrameEncoder, SetsColoursOnlyWhenTheyChange) {
   put(after, 0, 2, "cd", YELLOW_ON_BLUE | 0x80);  // blinking: shown as it is without
   put(after, 0, 4, "e", 0x1F);                    // the foreground only
   put(after, 0, 5, "f", WHITE_ON_RED);            // the background only
-  Terminal terminal(colour_terminal(), before);
-  std::string sent = terminal.show(after);
-  EXPECT_EQ(sent, "\x1b[93m\x1b[44mabcd\x1b[97me\x1b[41mf\r");
-  EXPECT_TRUE(shows(terminal, after, sent, sent.size()));
-  // The same frame again: nothing to send.
-  EXPECT_EQ(terminal.show(after), "");
+  struct Case {
+    const char* name;
+    TerminalCaps caps;
+    std::string bytes;
+  } cases[] = {
+      {"palette", colour_terminal(), "\x1b[93m\x1b[44mabcd\x1b[97me\x1b[41mf\r"},
+      // Both colours in one sequence where both change.
+      {"RGB", direct_colour_terminal(),
+       "\x1b[38;2;255;255;85;48;2;0;0;170mabcd\x1b[38;2;255;255;255me\x1b[48;2;170;0;0mf\r"},
+  };
+  for (const Case& c : cases) {
+    Terminal terminal(c.caps, before);
+    std::string sent = terminal.show(after);
+    EXPECT_EQ(sent, c.bytes) << c.name;
+    // The same frame again: nothing to send.
+    EXPECT_EQ(terminal.show(after), "") << c.name;
+  }
 }
 
 TEST(FrameEncoder, EightColourTerminalShowsBrightAsBold) {
@@ -491,22 +510,37 @@ TEST(FrameEncoder, LineDrawingSetIsLoadedBeforeItsFirstUseAfterEachRedraw) {
   }
 }
 
-TEST(FrameEncoder, FullBlockWithoutItsGlyphIsABlankInTheBlocksColour) {
+// A font's block glyph may be smaller than its cell: a full block is drawn
+// on a background of its own colour, or as a blank in reverse video.
+TEST(FrameEncoder, FullBlockIsSolidInEveryColourMode) {
   constexpr uint8_t BLACK_ON_BLUE = 0x10, GREY_ON_BLACK = 0x07;
   Cells frame = blank_cells(GREY_ON_BLACK);
   put(frame, 0, 0, "\xdb\xdb", BLACK_ON_BLUE);
   put(frame, 0, 2, "x", BLACK_ON_BLUE);
+  put(frame, 0, 3, "\xdb", YELLOW_ON_BLUE);
   TerminalCaps no_reverse = shifted_line_drawing("");
   no_reverse.rev = "";
   complete_caps(no_reverse, GlyphSource{}, "");
+  TerminalCaps eight = colour_terminal();
+  eight.colours = ColourMode::eight;
+  complete_caps(eight, utf8_source(), "");
+  TerminalCaps no_colours = colour_terminal();
+  no_colours.colours = ColourMode::none;
+  complete_caps(no_colours, utf8_source(), "");
   struct Case {
     const char* name;
     TerminalCaps caps;
     std::string bytes;
   } cases[] = {
-      {"UTF-8", colour_terminal(), "\x1b[30m\x1b[44m\xe2\x96\x88\xe2\x96\x88x\r"},
-      {"reversed blanks", shifted_line_drawing(""), "\x1b[7m\x1b[30m\x1b[44m  \x1b[m\x1b[30m\x1b[44mx\r"},
-      {"no reverse video", no_reverse, "\x1b[30m\x1b[44m##x\r"},
+      {"UTF-8", colour_terminal(), "\x1b[30m\xe2\x96\x88\xe2\x96\x88\x1b[44mx\x1b[93m\x1b[103m\xe2\x96\x88\r"},
+      {"RGB", direct_colour_terminal(),
+       "\x1b[38;2;0;0;0m\xe2\x96\x88\xe2\x96\x88\x1b[48;2;0;0;170mx"
+       "\x1b[38;2;255;255;85;48;2;255;255;85m\xe2\x96\x88\r"},
+      // Bright is bold there, and a background cannot be: the dark form.
+      {"eight colours", eight, "\x1b[30m\xe2\x96\x88\xe2\x96\x88\x1b[44mx\x1b[1m\x1b[33m\x1b[43m\xe2\x96\x88\r"},
+      {"no colours", no_colours, "\x1b[7m  \x1b[mx\x1b[1m\x1b[7m \r"},
+      {"reversed blanks", shifted_line_drawing(""), "\x1b[7m\x1b[30m\x1b[44m  \x1b[m\x1b[30m\x1b[44mx\x1b[7m\x1b[93m \r"},
+      {"no reverse video", no_reverse, "\x1b[30m##\x1b[44mx\x1b[93m\x1b[103m#\r"},
   };
   for (const Case& c : cases) {
     Terminal terminal(c.caps, blank_cells(GREY_ON_BLACK));

@@ -9,6 +9,7 @@
 #endif
 
 #include "console/terminal/cursor_moves.h"
+#include "console/terminal/narrow_glyphs.h"
 
 namespace {
 // Four cells at a time: the character bytes, and the colour bytes without blink.
@@ -74,18 +75,24 @@ int last_changed(const CellMask& changed) {
 }
 
 // The pen a cell is drawn with: its colour's, reversed for a glyph shown as
-// a reversed blank.
+// a reversed blank. A full block gets its own colour as background too, so
+// that a font whose block glyph is smaller than its cell leaves no gap.
 Pen cell_pen(const TerminalCaps& caps, const uint8_t* cell) {
   Pen pen = pen_of(caps, cell[1]);
-  if (caps.glyphs[cell[0]].reversed) pen.reverse = !pen.reverse;
+  if (caps.glyphs[cell[0]].reversed) {
+    pen.reverse = !pen.reverse;
+  } else if (cell[0] == FULL_BLOCK && pen.foreground >= 0) {
+    pen.background = pen.foreground;
+  }
   return pen;
 }
 
-// What decides how a cell is drawn, besides its glyph: its colour and how
-// its glyph is shown. Cells that look alike are drawn with one pen and set.
+// What decides how a cell is drawn, besides its glyph: its colour, how its
+// glyph is shown, and whether it is the full block (see cell_pen). Cells
+// that look alike are drawn with one pen and set.
 int cell_look(const TerminalCaps& caps, const uint8_t* cell) {
   const Glyph& glyph = caps.glyphs[cell[0]];
-  return (cell[1] & DOS_COLOUR_BITS) | glyph.reversed << 7 | glyph.line_drawing << 8;
+  return (cell[1] & DOS_COLOUR_BITS) | glyph.reversed << 7 | glyph.line_drawing << 8 | (cell[0] == FULL_BLOCK) << 9;
 }
 
 // The cursor after a glyph at `column`: on the terminal's last column it
@@ -415,8 +422,16 @@ void set_pen(const TerminalCaps& caps, TerminalView& view, const Pen& want, std:
   }
   if (want.bold && !have.bold) out += caps.bold;
   if (want.reverse && !have.reverse) out += caps.rev;
-  if (want.foreground != have.foreground) out += caps.setaf[want.foreground];
-  if (want.background != have.background) out += caps.setab[want.background];
+  bool foreground = want.foreground != have.foreground, background = want.background != have.background;
+  if (foreground && background && caps.colours == ColourMode::direct) {
+    // Both in one sequence: "ESC[38;2;R;G;B" ";" "48;2;R;G;Bm".
+    out += caps.setaf[want.foreground];
+    out.back() = ';';
+    out.append(caps.setab[want.background], 2);
+  } else {
+    if (foreground) out += caps.setaf[want.foreground];
+    if (background) out += caps.setab[want.background];
+  }
   have = want;
 }
 

@@ -43,13 +43,19 @@ SavedModes saved_modes[2] = {{STDIN_FILENO, {}, {}, false}, {STDOUT_FILENO, {}, 
 // Raw: every key arrives as its bytes (Ctrl-Z included), nothing echoed,
 // output sent as it is. Where Ctrl-C ends the program the terminal sends
 // SIGINT for it, so that it ends a program blocked outside the key wait too.
+// The terminal raises signals only for its session: on one that is not the
+// controlling terminal (a program started under setsid) Ctrl-C stays a key,
+// and the key wait ends the program for it.
+bool is_controlling_terminal() { return tcgetsid(STDIN_FILENO) == getsid(0); }
+
 void make_raw_modes() {
+  bool signals_from_keys = break_ends_program && is_controlling_terminal();
   for (SavedModes& saved : saved_modes) {
     saved.raw = saved.found;
     cfmakeraw(&saved.raw);
     saved.raw.c_cc[VMIN] = 1;
     saved.raw.c_cc[VTIME] = 0;
-    if (break_ends_program) {
+    if (signals_from_keys) {
       saved.raw.c_lflag |= ISIG | NOFLSH;
       saved.raw.c_cc[VINTR] = 3;
       saved.raw.c_cc[VQUIT] = _POSIX_VDISABLE;
@@ -178,7 +184,13 @@ void backend_end() {
   tty_input_reset();
 }
 
-const Backend terminal_backend = {backend_present, backend_read_key, backend_bell, backend_suspend, backend_resume, backend_end};
+void backend_end_cleared() {
+  tty_clear_at_end();
+  backend_end();
+}
+
+const Backend terminal_backend = {backend_present, backend_read_key, backend_bell, backend_suspend,
+                                  backend_resume,  backend_end,      backend_end_cleared};
 }  // namespace
 
 bool tty_taken() { return taken; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/vga_palette.h"
 #include "console/terminal/narrow_glyphs.h"
 #include "console/utf8.h"
 #include "console/terminal/xterm_description.h"
@@ -49,6 +50,10 @@ Pen colour_pen(const TerminalCaps& caps, uint8_t colour) {
       pen.foreground = static_cast<int8_t>(ANSI_OF_DOS[foreground & 7] + 8 * bright);
       pen.background = ANSI_OF_DOS[background];
       break;
+    case ColourMode::direct:
+      pen.foreground = static_cast<int8_t>(foreground);
+      pen.background = static_cast<int8_t>(background);
+      break;
   }
   return pen;
 }
@@ -85,7 +90,9 @@ void set_counted_move(CountedCapability& move, const std::string& format) {
   std::memset(move.length, 0, sizeof move.length);
 }
 
-// How many colours the terminal has and the strings that set each one.
+// How many colours the terminal has and the strings that set each one. The
+// built-in description is an xterm's of 256 colours, which may be a terminal
+// of fewer: it keeps palette colours whatever COLORTERM says.
 void load_colours(TerminalCaps& caps) {
   std::string setaf = capability("setaf"), setab = capability("setab");
   int colours = number("colors");
@@ -93,11 +100,45 @@ void load_colours(TerminalCaps& caps) {
     caps.colours = ColourMode::none;
     return;
   }
-  caps.colours = colours >= 16 ? ColourMode::sixteen : ColourMode::eight;
-  for (int i = 0; i < (colours >= 16 ? 16 : 8); ++i) caps.setaf[i] = format_capability(setaf, i);
-  for (int i = 0; i < 8; ++i) caps.setab[i] = format_capability(setab, i);
+  // A multiplexer's panes inherit the COLORTERM of the terminal it was
+  // started from, which says nothing of what it passes on (GNU screen passes
+  // no 24-bit colour, tmux turns it into 256 colours unless told the outer
+  // terminal takes it): inside one, only TERM's description counts.
+  bool in_multiplexer = std::getenv("TMUX") || std::getenv("STY");
+  const char* colorterm = in_multiplexer ? nullptr : std::getenv("COLORTERM");
+  if (!built_in && takes_direct_colour(flag("RGB") || flag("Tc"), colours, colorterm)) {
+    load_direct_colours(caps);
+    return;
+  }
+  int count = colours >= 16 ? 16 : 8;
+  caps.colours = count == 16 ? ColourMode::sixteen : ColourMode::eight;
+  for (int i = 0; i < count; ++i) caps.setaf[i] = format_capability(setaf, i);
+  for (int i = 0; i < count; ++i) caps.setab[i] = format_capability(setab, i);
+}
+
+// ISO 8613-6 colours with semicolons, the form every direct-colour terminal
+// and multiplexer reads (terminfo's own entries vary: colons, a palette
+// path for the low values).
+std::string rgb_sequence(int layer, uint32_t rgb) {
+  return "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 0xFF) +
+         ";" + std::to_string(rgb & 0xFF) + "m";
 }
 }  // namespace
+
+bool takes_direct_colour(bool rgb_flag, int colours, const char* colorterm) {
+  constexpr int DIRECT_COLOURS = 1 << 24;
+  if (rgb_flag || colours >= DIRECT_COLOURS) return true;
+  bool says_so = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+  return says_so && colours >= 256;
+}
+
+void load_direct_colours(TerminalCaps& caps) {
+  caps.colours = ColourMode::direct;
+  for (int i = 0; i < 16; ++i) {
+    caps.setaf[i] = rgb_sequence(38, VGA_PALETTE[i]);
+    caps.setab[i] = rgb_sequence(48, VGA_PALETTE[i]);
+  }
+}
 
 std::string strip_padding(const char* text) {
   std::string out;
@@ -165,7 +206,10 @@ void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::str
     Glyph& glyph = caps.glyphs[code];
     glyph = Glyph{};
     char32_t ch = cp437_to_unicode(static_cast<uint8_t>(code));
-    if (source.utf8 && (!source.fits || source.fits(ch))) {
+    // Without colours a block's gap cannot take its colour: it goes as a
+    // blank in reverse of the cell's video, solid in any font.
+    bool solid_block = code == FULL_BLOCK && caps.colours == ColourMode::none && !caps.rev.empty();
+    if (source.utf8 && (!source.fits || source.fits(ch)) && !solid_block) {
       std::string encoded;
       append_utf8(encoded, ch);
       std::memcpy(glyph.bytes, encoded.data(), encoded.size());

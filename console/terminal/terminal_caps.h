@@ -22,11 +22,14 @@ struct Glyph {
   bool reversed;  // a blank in reverse of the cell's colours (the full block)
 };
 
-enum class ColourMode { none, eight, sixteen };
+// direct: the PC's own RGB colours, for terminals that take 24-bit colour.
+enum class ColourMode { none, eight, sixteen, direct };
 
 // The terminal's drawing state: its colours and attributes, as we set them.
 struct Pen {
-  int8_t foreground = -1, background = -1;  // terminal colours; -1 its default
+  // Terminal colours (ANSI order), or DOS colours on a direct-colour
+  // terminal; -1 the terminal's default.
+  int8_t foreground = -1, background = -1;
   bool bold = false, reverse = false;
   bool operator==(const Pen&) const = default;
 };
@@ -52,7 +55,7 @@ struct TerminalCaps {
   std::string ich1, smir, rmir;     // insert one blank; insert mode on and off
   CountedCapability ich;            // insert blanks
   CountedCapability ech;            // erase characters: blanks in the colour from the cursor on, which stays
-  std::string setaf[16], setab[8];  // ready to send
+  std::string setaf[16], setab[16];  // ready to send, by pen colour
   ColourMode colours = ColourMode::none;
   bool bce = false, am = false, xenl = false;
   bool utf8 = false;  // the glyphs beyond ASCII are sent as UTF-8
@@ -89,6 +92,13 @@ enum class CapsLoad { loaded, no_description, no_cursor_addressing };
 // gives the glyphs and pens. `rows` and `cols` get its size as the
 // description gives it.
 CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols);
+// Whether a terminal takes 24-bit colour: its description says so (the RGB
+// or Tc flag, or a colour count of 2^24, whose setaf takes an RGB value), or
+// COLORTERM does for a terminal described with 256 colours or more.
+bool takes_direct_colour(bool rgb_flag, int colours, const char* colorterm);
+// The colour strings of a direct-colour terminal: each DOS colour as its
+// VGA RGB value.
+void load_direct_colours(TerminalCaps& caps);
 void terminal_caps_release();
 // A string capability of the loaded terminal; empty when it has none.
 std::string terminal_string(const char* capability);

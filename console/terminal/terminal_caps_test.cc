@@ -104,3 +104,22 @@ TEST(TerminalCaps, ReadingTheDescriptionSaysNothingToTheTerminal) {
   close(master);
 }
 }  // namespace
+
+// 24-bit colour only where the terminal says it takes it: its description
+// (RGB or Tc, or 2^24 colours, whose setaf takes an RGB value), or COLORTERM
+// on a terminal described with 256 colours; 8 and 16 colours never.
+TEST(TerminalCaps, DirectColourOnlyWhereTheTerminalTakesIt) {
+  struct Case {
+    bool rgb_flag;
+    int colours;
+    const char* colorterm;
+    bool direct;
+  } cases[] = {
+      {false, 256, "truecolor", true}, {false, 256, "24bit", true},   {false, 1 << 24, nullptr, true},
+      {true, 256, nullptr, true},      {false, 256, nullptr, false},  {false, 256, "yes", false},
+      {false, 8, "truecolor", false},  {false, 16, "24bit", false},   {false, 256, "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(takes_direct_colour(c.rgb_flag, c.colours, c.colorterm), c.direct)
+        << c.rgb_flag << " " << c.colours << " " << (c.colorterm ? c.colorterm : "unset");
+}

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_parts.h"
@@ -97,6 +98,10 @@ Key tty_read_key() {
   for (;;) {
     if (signal_waiting()) {
       act_on_signals();
+      continue;
+    }
+    if (int rows = tty_take_rows_due()) {
+      console_resize(rows);
       continue;
     }
     if (!tty_hidden() && !queued.empty()) {

@@ -31,13 +31,21 @@ void tty_end();
 // The bytes tty_end sends, kept ready for a signal handler, which may
 // only write them. Async-signal-safe.
 const char* tty_end_bytes(size_t* length);
+// From now on tty_end clears the screen to the terminal's own colours and
+// puts the cursor at the top left, instead of leaving the last screen.
+void tty_clear_at_end();
 void tty_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y);
 void tty_bell();
 // Redraws the whole screen from the last frame at the terminal's current
 // size, or shows the size notice when the terminal is too small for it.
 void tty_redraw();
-// True while the size notice stands in place of the screen.
+// True while the size notice stands in place of the screen: while the
+// window is smaller than 80 x 24.
 bool tty_hidden();
+// The window's height when the console's row count must change to it (the
+// window was resized to at least 80 x 24), taken as the console's from now
+// on; 0 when it need not change.
+int tty_take_rows_due();
 
 // Keyboard.
 void tty_input_reset();

@@ -27,6 +27,9 @@ bool output_lost = false;
 int described_rows = MIN_TERMINAL_ROWS, described_cols = SCREEN_COLS;  // the size terminfo gives
 
 int console_rows = MIN_TERMINAL_ROWS;
+// The window's height, when the console's row count is to follow it; 0 when
+// it already does.
+int rows_due = 0;
 // The console's cell memory, as last presented: a redraw (after a resize or
 // on taking the terminal up again) happens while the program waits, so the
 // cells are still those of that frame.
@@ -34,6 +37,7 @@ const uint8_t* latest = nullptr;
 int cursor_x = 1, cursor_y = 1;
 bool hidden = false;
 bool redraw_due = true;  // the terminal's screen is not ours yet
+bool clear_at_end = false;
 
 // What tty_end sends, in two copies: one is rebuilt while a signal handler
 // may be sending the other.
@@ -60,11 +64,17 @@ void send_last() {
   out.clear();
 }
 
+// The screen cleared and the cursor at the top left.
+std::string clear_bytes() {
+  return caps.clear.empty() ? format_capability(caps.cup, 0, 0) + caps.ed : caps.clear;
+}
+
 // The terminal's own colours, out of the line-drawing set, and the cursor on
-// the line below the console's last row; the notice is cleared instead.
+// the line below the console's last row; the notice is cleared instead, and
+// so is the screen when the program asked for that.
 void prepare_end_bytes() {
   std::string text = caps.sgr0 + caps.rmacs;
-  text += hidden ? caps.clear : format_capability(caps.cup, console_rows - 1, 0) + "\r\n";
+  text += hidden || clear_at_end ? clear_bytes() : format_capability(caps.cup, console_rows - 1, 0) + "\r\n";
   EndBytes& next = end_bytes[1 - end_bytes_ready];
   next.length = std::min(text.size(), sizeof next.bytes);
   std::memcpy(next.bytes, text.data(), next.length);
@@ -85,7 +95,7 @@ void terminal_size(int* height, int* width) {
 
 // Builds the size notice, centred on the terminal.
 void show_notice() {
-  std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, console_rows, view.width, caps.utf8);
+  std::vector<std::string> lines = size_notice_lines(SCREEN_COLS, MIN_TERMINAL_ROWS, view.width, caps.utf8);
   int top = std::max(0, (view.height - static_cast<int>(lines.size())) / 2);
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < view.height; ++i) {
     int left = std::max(0, (view.width - notice_width(lines[i])) / 2);
@@ -105,9 +115,11 @@ CapsLoad tty_open(const char* codeset, int* rows) {
   int height, width;
   terminal_size(&height, &width);
   console_rows = *rows = std::clamp(height, MIN_TERMINAL_ROWS, MAX_TEXT_ROWS);
+  rows_due = 0;
   latest = nullptr;
   cursor_x = cursor_y = 1;
   hidden = false;
+  clear_at_end = false;
   output_lost = false;
   out.clear();
   prepare_end_bytes();
@@ -134,6 +146,11 @@ void tty_end() {
   out.assign(bytes, length);
   send_last();
   redraw_due = true;
+}
+
+void tty_clear_at_end() {
+  clear_at_end = true;
+  prepare_end_bytes();
 }
 
 const char* tty_end_bytes(size_t* length) {
@@ -168,8 +185,10 @@ void tty_redraw() {
   encode_clear(caps, view, out);
   redraw_due = false;
   bool was_hidden = hidden;
-  hidden = width < SCREEN_COLS || height < console_rows;
+  hidden = width < SCREEN_COLS || height < MIN_TERMINAL_ROWS;
   if (hidden != was_hidden) prepare_end_bytes();
+  int rows = std::min(height, MAX_TEXT_ROWS);
+  rows_due = !hidden && rows != console_rows ? rows : 0;
   if (hidden) {
     show_notice();
   } else if (latest) {
@@ -179,3 +198,13 @@ void tty_redraw() {
 }
 
 bool tty_hidden() { return hidden; }
+
+int tty_take_rows_due() {
+  int rows = rows_due;
+  if (rows == 0) return 0;
+  rows_due = 0;
+  console_rows = rows;
+  redraw_due = true;  // the frame at the new size is drawn whole
+  prepare_end_bytes();
+  return rows;
+}

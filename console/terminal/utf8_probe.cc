@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -30,6 +31,38 @@ constexpr char TWO_BYTE_CHARACTER[] = "\xc3\xa9";
 
 std::string input;  // read from the terminal and not yet taken
 int reports_owed = 0;  // asked for and not yet come
+
+// The signals that end or stop the program act during the probe too, even
+// while its question waits for a terminal that stopped reading: each first
+// gives the terminal back its modes, then goes on as it would have without
+// the probe.
+constexpr int PROBE_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
+constexpr size_t PROBE_SIGNAL_COUNT = std::size(PROBE_SIGNALS);
+termios modes_found;
+struct sigaction actions_found[PROBE_SIGNAL_COUNT];
+
+void on_probe_signal(int signal_number) {
+  int saved_errno = errno;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes_found);
+  for (size_t i = 0; i < PROBE_SIGNAL_COUNT; ++i)
+    if (PROBE_SIGNALS[i] == signal_number) sigaction(signal_number, &actions_found[i], nullptr);
+  raise(signal_number);  // delivered as the handler returns, by the action found
+  errno = saved_errno;
+}
+
+void catch_probe_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_probe_signal;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < PROBE_SIGNAL_COUNT; ++i) {
+    sigaction(PROBE_SIGNALS[i], nullptr, &actions_found[i]);
+    if (actions_found[i].sa_handler != SIG_IGN) sigaction(PROBE_SIGNALS[i], &action, nullptr);
+  }
+}
+
+void restore_probe_signals() {
+  for (size_t i = 0; i < PROBE_SIGNAL_COUNT; ++i) sigaction(PROBE_SIGNALS[i], &actions_found[i], nullptr);
+}
 
 bool write_all(const std::string& bytes) { return tty_write_all(bytes.data(), bytes.size()); }
 
@@ -110,18 +143,14 @@ bool take_position_report(std::string& text, int* row, int* column) {
 }
 
 Utf8Probe probe_utf8(const std::string& ask_position) {
-  termios saved{};
-  if (ask_position.empty() || tcgetattr(STDIN_FILENO, &saved) != 0) return Utf8Probe::no_answer;
-  sigset_t held, previous;
-  sigemptyset(&held);
-  for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&held, signal_number);
-  sigprocmask(SIG_BLOCK, &held, &previous);
-  termios raw = saved;
+  if (ask_position.empty() || tcgetattr(STDIN_FILENO, &modes_found) != 0) return Utf8Probe::no_answer;
+  catch_probe_signals();
+  termios raw = modes_found;
   cfmakeraw(&raw);
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   Utf8Probe answer = ask(ask_position);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);  // never a flush: typed keys stay
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_found);  // never a flush: typed keys stay
+  restore_probe_signals();
   return answer;
 }
 

@@ -101,7 +101,18 @@ Key web_read_key() {
 
 void nothing() {}
 
-const Backend web_backend = {web_present, web_read_key, page_bell, nothing, nothing, page_end};
+// The page's own colours are light grey on black: every cell a blank in them.
+void web_end_cleared() {
+  std::vector<uint8_t> blank(static_cast<size_t>(console_rows) * ROW_BYTES);
+  for (size_t at = 0; at < blank.size(); at += CELL_BYTES) {
+    blank[at] = ' ';
+    blank[at + 1] = 0x07;
+  }
+  web_present(blank.data(), console_rows, 1, 1);
+  page_end();
+}
+
+const Backend web_backend = {web_present, web_read_key, page_bell, nothing, nothing, page_end, web_end_cleared};
 }  // namespace
 
 // The page's key events, turned into PC keys. The page writes the event's

@@ -15,6 +15,14 @@ SessionOptions viewer_session(const std::string& dta) {
   return options;
 }
 
+SessionOptions menu_session() {
+  SessionOptions options;
+  options.program = "./ardel.exe";
+  options.copy_of = PACKAGE_FOLDER_PATH;
+  options.with_menu_program = false;
+  return options;
+}
+
 std::function<bool(const ScreenGrid&)> shows(int row, const std::string& text) {
   return [=](const ScreenGrid& grid) { return row_text(grid, row).find(text) != std::string::npos; };
 }

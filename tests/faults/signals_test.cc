@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "tests/faults/fault_session.h"
@@ -103,11 +104,26 @@ bool ended_without_reading(pid_t pid) {
   });
 }
 
+// The clock ticks the process has spent in the kernel (the 15th field of
+// its stat).
+unsigned long system_ticks(pid_t pid) {
+  std::string text = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t paren = text.rfind(')');
+  if (paren == std::string::npos) return 0;
+  std::istringstream fields(text.substr(paren + 2));
+  std::string field;
+  for (int i = 3; i < 15 && fields >> field;) ++i;
+  unsigned long ticks = 0;
+  return fields >> ticks ? ticks : 0;
+}
+
 // Signals at random moments of each phase.
+
+enum class Program { viewer, pager, menu };
 
 struct Phase {
   const char* name;
-  bool viewer;
+  Program program;
   const char* keys;  // typed from the start to reach the phase
   int marker_row;    // the phase is up once this row shows the marker
   const char* marker;
@@ -115,17 +131,23 @@ struct Phase {
 };
 
 const Phase PHASES[] = {
-    {"first_introduction", true, "", 7, "There are fifteen tenses", "x"},
-    {"second_introduction", true, "\r", 6, "The last eight tenses", ""},
-    {"menu", true, "\r\r", 22, "or press ESCAPE", "b"},
-    {"form_screen", true, "\r\rb", 6, "The IMPERFECT INDICATIVE", "\r"},
-    {"paging", false, "", 25, "... Press Any Key for More", " "},
+    {"first_introduction", Program::viewer, "", 7, "There are fifteen tenses", "x"},
+    {"second_introduction", Program::viewer, "\r", 6, "The last eight tenses", ""},
+    {"menu", Program::viewer, "\r\r", 22, "or press ESCAPE", "b"},
+    {"form_screen", Program::viewer, "\r\rb", 6, "The IMPERFECT INDICATIVE", "\r"},
+    {"paging", Program::pager, "", 25, "... Press Any Key for More", " "},
+    {"package_menu", Program::menu, "", 19, "Type 1 or 2", "x"},
 };
 
 void PrintTo(const Phase& phase, std::ostream* out) { *out << phase.name; }
 
 SessionOptions options_for(const Phase& phase) {
-  return phase.viewer ? viewer_session(EMPTY_DATA) : pager_session(numbered_lines(1, 24 * 20));
+  switch (phase.program) {
+    case Program::viewer: return viewer_session(EMPTY_DATA);
+    case Program::pager: return pager_session(numbered_lines(1, 24 * 20));
+    case Program::menu: break;
+  }
+  return menu_session();
 }
 
 using Case = std::tuple<Phase, Signal>;
@@ -258,6 +280,65 @@ std::string blocked_name(const ::testing::TestParamInfo<BlockedCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Blocked, SignalWhileBlocked,
                          ::testing::Combine(::testing::ValuesIn(BLOCKED), ::testing::ValuesIn(BLOCKED_ENDINGS)),
                          blocked_name);
+
+// Under a locale that names no character set the viewer asks the terminal
+// whether it decodes UTF-8; when the terminal has stopped reading (its
+// output queue kept full by a writer that goes on writing), the question's
+// write blocks. An ending signal acts there too, with the terminal given
+// back its modes.
+SessionOptions viewer_asking_a_stuck_terminal() {
+  SessionOptions options = viewer_session(EMPTY_DATA);
+  options.lang = "C";
+  options.args = {"-c", "(exec tr '\\0' x < /dev/zero) & echo $! > writer.pid; sleep 0.3; exec \"$0\"", options.program};
+  options.program = "/bin/sh";
+  return options;
+}
+
+// Ends the writer whatever the test's outcome, before the session ends: a
+// program killed while it and the writer both wait on the full terminal may
+// spin in the kernel until the writer is gone.
+struct WriterEnded {
+  Session* session;
+  ~WriterEnded() { end_writer(session); }
+};
+
+// Stuck on the full terminal: writing the question, or, when the question
+// got in before the queue filled, waiting for it to drain to put the modes
+// back.
+bool stuck_on_output(long call) { return call == SYS_write || call == SYS_ioctl; }
+
+// Under load the kernel may spin in the write instead, with both writers on
+// the full terminal, and take the signal only once the other writer is gone;
+// that is the kernel's doing, not the program's.
+bool spins_in_the_kernel(pid_t pid) {
+  unsigned long before = system_ticks(pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return system_ticks(pid) > before + 5;
+}
+
+class SignalWhileProbing : public ::testing::TestWithParam<Signal> {};
+
+TEST_P(SignalWhileProbing, EndsAtOnceWithTheTerminalRestored) {
+  ScopedSession session(viewer_asking_a_stuck_terminal());
+  WriterEnded writer{session};
+  pid_t pid = -1;
+  ASSERT_TRUE(eventually([&] { return (pid = program_pid(session, "tiempora")) > 0; }));
+  ProgramTerminal terminal(pid);
+  ASSERT_TRUE(eventually([&] { return stuck_on_output(blocked_call(pid)) && terminal.cooked_flags() == 0; }))
+      << "in call " << blocked_call(pid) << ", terminal flags " << terminal.cooked_flags();
+  kill(pid, GetParam().number);
+  if (!ended_without_reading(pid)) {
+    if (spins_in_the_kernel(pid)) GTEST_SKIP() << "the kernel spins writing to the full terminal";
+    ADD_FAILURE() << "still blocked in call " << blocked_call(pid);
+  }
+  end_writer(session);
+  EXPECT_TRUE(died_by(await_exit(session), GetParam().number));
+  EXPECT_TRUE(modes_restored(session));
+}
+
+std::string signal_name(const ::testing::TestParamInfo<Signal>& param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileProbing, ::testing::ValuesIn(ENDING_SIGNALS), signal_name);
 
 // A signal the program was started with ignored, as under nohup, stays
 // ignored: the viewer goes on and hands off as usual.

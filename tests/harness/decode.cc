@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/vga_palette.h"
 #include "tests/harness/terminal_cell.h"
 
 namespace {
@@ -10,7 +11,11 @@ namespace {
 TerminalColour terminal_colour(const VTermState* state, const VTermColor& colour) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
   if (VTERM_COLOR_IS_INDEXED(&colour)) return {TerminalColour::palette, colour.indexed.idx};
-  // An RGB colour counts when it is exactly one of the 16 palette colours.
+  int rgb = colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+  for (uint32_t vga : VGA_PALETTE)
+    if (vga == static_cast<uint32_t>(rgb)) return {TerminalColour::rgb, rgb};
+  // Otherwise it counts when it is exactly one of the emulator's 16 palette
+  // colours (libvterm gives some palette colours as RGB).
   for (int index = 0; index < 16; ++index) {
     VTermColor entry;
     vterm_state_get_palette_color(state, index, &entry);
@@ -20,8 +25,8 @@ TerminalColour terminal_colour(const VTermState* state, const VTermColor& colour
   return {TerminalColour::other, 0};
 }
 
-// A cell libvterm shows, as the glyph and DOS colours it stands for.
-GridCell decode_cell(const VTermState* state, const VTermScreenCell& cell) {
+// A cell libvterm shows, its colours as sent.
+TerminalCell terminal_cell(const VTermState* state, const VTermScreenCell& cell) {
   uint32_t first = cell.chars[0];
   TerminalCell shown;
   shown.glyph = first == 0 || first == UINT32_MAX ? U' ' : static_cast<char32_t>(first);
@@ -29,8 +34,11 @@ GridCell decode_cell(const VTermState* state, const VTermScreenCell& cell) {
   shown.background = terminal_colour(state, cell.bg);
   shown.bold = cell.attrs.bold;
   shown.reverse = cell.attrs.reverse;
-  return dos_cell(shown);
+  return shown;
 }
+
+// A cell libvterm shows, as the glyph and DOS colours it stands for.
+GridCell decode_cell(const VTermState* state, const VTermScreenCell& cell) { return dos_cell(terminal_cell(state, cell)); }
 
 // Whether the terminal's pen has the attribute set now.
 bool pen_flag(const VTermState* state, VTermAttr attr) {
@@ -55,6 +63,12 @@ ScreenGrid decode_screen(VTerm* terminal) {
     }
   }
   return grid;
+}
+
+TerminalCell terminal_cell_at(VTerm* terminal, int column, int row) {
+  VTermScreenCell cell;
+  if (!vterm_screen_get_cell(vterm_obtain_screen(terminal), VTermPos{row - 1, column - 1}, &cell)) return {};
+  return terminal_cell(vterm_obtain_state(terminal), cell);
 }
 
 std::string pen_difference(VTerm* terminal) {

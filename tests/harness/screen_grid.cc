@@ -86,9 +86,21 @@ ScreenGrid monochrome(ScreenGrid grid) {
   constexpr int LIGHT_GREY = 7;
   for (GridCell& cell : grid.cells) {
     bool light = (cell.attribute >> 4 & 7) == LIGHT_GREY && !(cell.unmapped & BACKGROUND_DEFAULT);
-    cell = GridCell{cell.glyph, 0, static_cast<uint8_t>(FOREGROUND_DEFAULT | BACKGROUND_DEFAULT | (light ? DEFAULT_REVERSED : 0))};
+    // A full block shows as a blank in the other video: its gap cannot be
+    // coloured there.
+    bool block = cell.glyph == U'\u2588';
+    if (block) light = !light;
+    cell = GridCell{block ? U' ' : cell.glyph, 0,
+                    static_cast<uint8_t>(FOREGROUND_DEFAULT | BACKGROUND_DEFAULT | (light ? DEFAULT_REVERSED : 0))};
   }
   return grid;
+}
+
+bool GridCell::operator==(const GridCell& other) const {
+  constexpr uint8_t FOREGROUND_BITS = FOREGROUND_DEFAULT | FOREGROUND_OTHER;
+  if (glyph != other.glyph) return false;
+  if (glyph != U'\u2588') return attribute == other.attribute && unmapped == other.unmapped;
+  return (attribute & 0x0F) == (other.attribute & 0x0F) && (unmapped & FOREGROUND_BITS) == (other.unmapped & FOREGROUND_BITS);
 }
 
 ScreenGrid as_seen(ScreenGrid grid) {

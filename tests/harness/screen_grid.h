@@ -22,7 +22,10 @@ struct GridCell {
   char32_t glyph;     // Unicode, as shown
   uint8_t attribute;  // DOS colour byte: foreground | background << 4
   uint8_t unmapped = 0;  // UnmappedColour bits; their side of `attribute` is 0
-  bool operator==(const GridCell&) const = default;
+  // Equal as the eye sees them: a full block covers its cell, so of two
+  // blocks only the foreground counts (the programs draw a block's
+  // background in its own colour, so that no font leaves a gap).
+  bool operator==(const GridCell& other) const;
 };
 
 struct ScreenGrid {
@@ -52,7 +55,7 @@ void fill_rect(ScreenGrid& grid, int c1, int r1, int c2, int r2, char32_t glyph,
 ScreenGrid with_rows(ScreenGrid grid, int rows, uint8_t attribute);
 // How a terminal without colours shows the screen: light backgrounds (light
 // grey) in reverse video, dark ones (blue, black) normal, all in the
-// terminal's own colours.
+// terminal's own colours; a full block as a blank in the other video.
 ScreenGrid monochrome(ScreenGrid grid);
 
 // The screen as the eye sees it: a blank shows no foreground, so its

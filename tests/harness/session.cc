@@ -68,7 +68,7 @@ std::string variable_name(const std::string& entry) { return entry.substr(0, ent
 
 // Whether an environment entry is one the session sets for itself.
 bool replaced_by_session(const std::string& entry) {
-  static const char* const names[] = {"TERM=", "LANG=", "LC_", "LINES=", "COLUMNS=", "TERMCAP="};
+  static const char* const names[] = {"TERM=", "LANG=", "LC_", "LINES=", "COLUMNS=", "TERMCAP=", "COLORTERM="};
   for (const char* name : names)
     if (entry.rfind(name, 0) == 0) return true;
   return false;
@@ -436,6 +436,11 @@ std::string await_screen(Session* s, const ScreenGrid& expected) {
 ScreenGrid current_screen(Session* s) {
   drain(s);
   return decode_screen(s->terminal);
+}
+
+TerminalCell terminal_cell_shown(Session* s, int column, int row) {
+  drain(s);
+  return terminal_cell_at(s->terminal, column, row);
 }
 
 void settle(Session* s, int quiet_ms) {

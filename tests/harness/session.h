@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/harness/screen_grid.h"
+#include "tests/harness/terminal_cell.h"
 
 struct SessionOptions {
   std::string program;                // path of the binary
@@ -112,6 +113,8 @@ std::string await_screen(Session* session, const ScreenGrid& expected);
 bool await_screen_where(Session* session, const std::function<bool(const ScreenGrid&)>& matches);
 // The screen as decoded so far (after reading what is ready).
 ScreenGrid current_screen(Session* session);
+// One cell of it (1-based) with its colours as sent: RGB values stay RGB.
+TerminalCell terminal_cell_shown(Session* session, int column, int row);
 // Reads output until the program has drawn nothing new for `quiet_ms`.
 void settle(Session* session, int quiet_ms = 100);
 

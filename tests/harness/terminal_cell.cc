@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "console/vga_palette.h"
+
 namespace {
 // ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white)
 // to DOS order; +8 is the bright half in both.
@@ -14,6 +16,11 @@ struct Colour {
 
 // The DOS colour of a terminal palette colour; the kind alone for any other.
 Colour dos_colour(const TerminalColour& colour) {
+  if (colour.kind == TerminalColour::rgb) {
+    for (int dos = 0; dos < 16; ++dos)
+      if (VGA_PALETTE[dos] == static_cast<uint32_t>(colour.index)) return {TerminalColour::palette, dos};
+    return {TerminalColour::other, 0};
+  }
   if (colour.kind != TerminalColour::palette) return {colour.kind, 0};
   if (colour.index < 0 || colour.index >= 16) return {TerminalColour::other, 0};
   return {TerminalColour::palette, DOS_FROM_ANSI[colour.index & 7] + (colour.index & 8)};

@@ -7,8 +7,8 @@
 #include "tests/harness/screen_grid.h"
 
 struct TerminalColour {
-  enum Kind { palette, terminal_default, other } kind = terminal_default;
-  int index = 0;  // palette: 0-255 in ANSI order
+  enum Kind { palette, terminal_default, rgb, other } kind = terminal_default;
+  int index = 0;  // palette: 0-255 in ANSI order; rgb: 0xRRGGBB
 };
 
 struct TerminalCell {
@@ -19,7 +19,8 @@ struct TerminalCell {
   bool reverse = false;
 };
 
-// ANSI colours 0-7 and 8-15 mapped to DOS order, bold with a normal
+// ANSI colours 0-7 and 8-15 mapped to DOS order, an RGB colour that is
+// exactly one of the 16 VGA colours to its DOS number, bold with a normal
 // foreground counting as its bright form, reverse video swapped. Reverse
 // video over the terminal's own colours (a monochrome terminal's only
 // highlight) is marked DEFAULT_REVERSED.

@@ -1,16 +1,31 @@
-// The menu program both programs hand back to: the two argument vectors it is
-// started with, and a stand-in for the exec call for tests that run a
-// program's logic in the test process.
+// The package's menu program, ardel.exe, as its user sees it: its one screen,
+// the programs it starts and how, what it leaves when the learner quits, and
+// the two argument vectors the programs start it with; and a stand-in for
+// the exec call for tests that run a program's logic in the test process.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "tests/harness/screen_grid.h"
 
 using MenuArgs = std::vector<std::string>;
 
 // Back to the menu's second section, and back to its start.
 inline const MenuArgs SECTION_ARGS = {"ardel.exe", "ardel.exe", "two"};
 inline const MenuArgs PLAIN_ARGS = {"ardel.exe", "ardel.exe"};
+
+// What the menu's choices 1 and 2 start, from the menu's own folder.
+inline const MenuArgs VIEWER_ARGS = {"tiempora"};
+inline const MenuArgs PAGER_ARGS = {"pager", "sample.txt"};
+
+// The menu on its blue screen, in the viewer's panel.
+ScreenGrid package_menu_screen();
+// The menu after `program` could not be started for `reason` (strerror's).
+ScreenGrid with_start_failure(ScreenGrid grid, const std::string& program, const std::string& reason);
+// What the menu leaves when the learner quits: every cell blank in the
+// terminal's own colours.
+ScreenGrid cleared_terminal(int rows);
 
 struct ExecCall {
   std::string path;

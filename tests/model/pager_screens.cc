@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/console.h"
 #include "console/cp437.h"
 
 namespace {
@@ -65,6 +66,15 @@ ScreenGrid pager_screen(int rows, const Rows& lines) {
   ScreenGrid grid = blank_grid(rows, YELLOW_ON_BLUE);
   for (size_t i = 0; i < lines.size(); ++i) put_cp437(grid, 1, static_cast<int>(i) + 1, lines[i], YELLOW_ON_BLUE);
   return grid;
+}
+
+ScreenGrid pager_page_resized(const ScreenGrid& page, int rows) {
+  ScreenGrid resized = with_rows(page, rows, YELLOW_ON_BLUE);
+  for (int column = 1; column <= SCREEN_COLS; ++column) {
+    if (page.rows < rows) resized.at(column, page.rows) = GridCell{U' ', YELLOW_ON_BLUE};
+    resized.at(column, rows) = page.at(column, page.rows);
+  }
+  return resized;
 }
 
 std::string numbered_lines(int first, int last) {

@@ -40,6 +40,10 @@ std::vector<ScreenGrid> pager_pages(const std::string& file, int rows);
 // A pager screen of `rows` rows: each of `lines` (code page 437 bytes) from
 // column 1 of its row, yellow on blue everywhere.
 ScreenGrid pager_screen(int rows, const Rows& lines);
+// A page on the screen after the window was resized to `rows` rows while
+// its prompt, on its last row, waited for a key: its rows as far as they fit
+// above the new last row, which the prompt moves to.
+ScreenGrid pager_page_resized(const ScreenGrid& page, int rows);
 // A DOS text of the lines "line first" to "line last", each ended by CR LF.
 std::string numbered_lines(int first, int last);
 // Those lines as a page shows them, with `prompt` on the row below.

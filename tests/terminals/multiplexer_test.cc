@@ -81,7 +81,9 @@ struct MultiplexerSession {
 };
 
 // The client of a new session whose pane has `pane_rows`. Before the program
-// the pane shows a shell's lines, and the shell ran `tabs -4`.
+// the pane shows a shell's lines, and the shell ran `tabs -4`. The terminal
+// the multiplexer runs in says it takes 24-bit colour, and the pane inherits
+// that COLORTERM: the program goes by what the multiplexer passes on.
 SessionOptions client_of(const MultiplexerSession& session, const TerminalPath& path, const std::string& lang,
                          const std::string& term, int pane_rows = PANE_ROWS) {
   SessionOptions options;
@@ -89,6 +91,7 @@ SessionOptions client_of(const MultiplexerSession& session, const TerminalPath& 
   options.args = session.multiplexer.start(session.id);
   options.rows = pane_rows + session.multiplexer.status_rows;
   options.env = session.multiplexer.env;
+  options.env.push_back("COLORTERM=truecolor");
   options.files = path.options.files;
   options.files.push_back({"run.sh", pane_script(path, lang, term)});
   options.files.push_back({"before.txt", shell_screen_before(path.command) + tab_stops_every(4)});
@@ -118,7 +121,7 @@ class InMultiplexer : public testing::TestWithParam<Case> {};
 
 TEST_P(InMultiplexer, EachScreenAndTheOneLeftAtTheHandOff) {
   auto [multiplexer, which, lang, term] = GetParam();
-  TerminalPath path = std::string(which) == "viewer" ? viewer_path(PANE_ROWS) : pager_path(PANE_ROWS);
+  TerminalPath path = terminal_path(which, PANE_ROWS);
   MultiplexerSession session{MULTIPLEXERS[multiplexer]};
   ScopedSession s(client_of(session, path, lang, term));
   for (const PathStep& step : path.steps) {
@@ -142,7 +145,7 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Paths, InMultiplexer,
                          // The pane's own TERM, and ones users set: a plain ANSI
                          // terminal, the multiplexer's old name, a monochrome one.
-                         testing::Combine(testing::Values(0, 1), testing::Values("viewer", "pager"),
+                         testing::Combine(testing::Values(0, 1), testing::Values("viewer", "pager", "menu"),
                                           testing::Values("C.UTF-8", "C"), testing::Values("", "ansi", "screen", "vt100", "xterm-kitty")),
                          case_name);
 

@@ -74,6 +74,25 @@ TerminalPath pager_path(int rows) {
   return path;
 }
 
+TerminalPath menu_path(int rows) {
+  auto sized = [rows](const ScreenGrid& grid) { return with_rows(grid, rows, SCREEN_COLOURS); };
+  TerminalPath path{"ardel.exe", {}, {}, {}};
+  path.options.program = ARDEL_PATH;
+  path.options.with_menu_program = false;
+  path.steps = {{"", sized(package_menu_screen())},
+                {"1", sized(intro_1_screen())},
+                {"\r\x1b", sized(package_menu_screen())},
+                {"2", pager_pages(read_file(SAMPLE_TEXT_PATH), rows)[0]},
+                {"\x1b", sized(package_menu_screen())},
+                {"q", cleared_terminal(rows)}};
+  return path;
+}
+
+TerminalPath terminal_path(const std::string& which, int rows) {
+  if (which == "viewer") return viewer_path(rows);
+  return which == "pager" ? pager_path(rows) : menu_path(rows);
+}
+
 std::vector<std::string> shell_lines(const std::string& command) {
   return {"~/verbos$ ls", "ardel.exe  text.txt  tiempora.dta", "~/verbos$ " + command};
 }
@@ -96,6 +115,8 @@ std::string case_name_of(std::string text) {
   return text;
 }
 
+bool without_colours(const std::string& term) { return term == "vt100" || term == "vt220"; }
+
 ScreenGrid as_shown_on(const std::string& term, const ScreenGrid& screen) {
-  return term == "vt100" || term == "vt220" ? monochrome(screen) : screen;
+  return without_colours(term) ? monochrome(screen) : screen;
 }

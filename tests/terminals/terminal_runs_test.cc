@@ -28,9 +28,9 @@ struct Program {
   const char* name;
   TerminalPath (*path)(int rows);
 };
-const Program PROGRAMS[] = {{"viewer", viewer_path}, {"pager", pager_path}};
+const Program PROGRAMS[] = {{"viewer", viewer_path}, {"pager", pager_path}, {"menu", menu_path}};
 
-TEST(SizeNotice, CtrlCEndsEitherProgramAtOnce) {
+TEST(SizeNotice, CtrlCEndsEveryProgramAtOnce) {
   for (const Program& program : PROGRAMS) {
     SCOPED_TRACE(program.name);
     SessionOptions options = program.path(25).options;

@@ -10,10 +10,11 @@
 #include "tests/harness/terminal_cell.h"
 
 namespace {
-// "d", "p<index>" or "r", as screen.js prints a colour.
+// "d", "p<index>" or "r<hex>", as screen.js prints a colour.
 TerminalColour colour_from(const std::string& text) {
   if (text == "d") return {};
   if (text[0] == 'p') return {TerminalColour::palette, std::stoi(text.substr(1))};
+  if (text[0] == 'r') return {TerminalColour::rgb, std::stoi(text.substr(1), nullptr, 16)};
   return {TerminalColour::other, 0};
 }
 }  // namespace

@@ -22,7 +22,7 @@ class InXtermJs : public testing::TestWithParam<Case> {};
 
 TEST_P(InXtermJs, EachScreenAndTheOneLeftAtTheHandOff) {
   auto [which, lang, rows] = GetParam();
-  TerminalPath path = std::string(which) == "viewer" ? viewer_path(rows) : pager_path(rows);
+  TerminalPath path = terminal_path(which, rows);
   path.options.lang = lang;
   path.options.rows = rows;
   path.options.screen_before = shell_screen_before(path.command);
@@ -38,7 +38,7 @@ TEST_P(InXtermJs, EachScreenAndTheOneLeftAtTheHandOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, InXtermJs,
-                         testing::Combine(testing::Values("viewer", "pager"), testing::Values("C.UTF-8", "C"),
+                         testing::Combine(testing::Values("viewer", "pager", "menu"), testing::Values("C.UTF-8", "C"),
                                           testing::Values(24, 25, 40)),
                          case_name);
 }  // namespace

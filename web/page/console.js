@@ -62,7 +62,12 @@ var webConsole = (function () {
   const keyFiles = Promise.all([packageReady, ...(settings.fetchBeforeKeys || []).map(fetchFile)])
     .then(([, ...files]) => files.forEach(store));
 
+  // A program that opens no file (the menu) is built without a file system;
+  // one with it has FS by the time it runs.
+  const hasFiles = () => typeof FS !== 'undefined';
+
   Module['preRun'] = [function () {
+    if (!hasFiles()) return packageMade();
     FS.mkdir(PACKAGE);
     FS.chdir(PACKAGE);
     packageMade();
@@ -76,8 +81,8 @@ var webConsole = (function () {
 
   // The program opens nothing outside the package folder's own files.
   Module['onRuntimeInitialized'] = function () {
-    const open = FS.open;
-    FS.open = function (path, flags, mode) {
+    const open = hasFiles() ? FS.open : null;
+    if (open) FS.open = function (path, flags, mode) {
       if (typeof path === 'string') {
         const resolved = PATH_FS.resolve(path);
         if (resolved.slice(0, PACKAGE.length + 1) !== PACKAGE + '/' || resolved.indexOf('/', PACKAGE.length + 1) >= 0)
@@ -199,10 +204,10 @@ var webConsole = (function () {
       placeCursor();
     },
 
-    async replaceWithMenu(address) {
+    async replaceWith(page, address) {
       let found = false;
       try {
-        found = (await fetch('ardel.html', { method: 'HEAD', cache: 'no-store' })).ok;
+        found = plainName(page) && (await fetch(page, { method: 'HEAD', cache: 'no-store' })).ok;
       } catch (e) {}
       if (!found) return 0;
       screen.handOff = address;

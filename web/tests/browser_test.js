@@ -5,7 +5,8 @@
 // the font's glyphs.
 //
 // node browser_test.js GROUP WEB_FOLDER WEB_SCREENS TIEMPORA_DTA FONT_PSF
-// GROUP: viewer or pager (their walks), or names (the pager's ?file= names).
+// GROUP: viewer, pager or menu (their walks), or names (the pager's ?file=
+// names).
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -21,7 +22,7 @@ if (!fs.existsSync(path.join(folder, 'tiempora.wasm')) || !fs.existsSync(font)) 
   console.error(`no package in ${folder}: run make web first`);
   process.exit(1);
 }
-const expected = JSON.parse(execFileSync(screensProgram, [dta, font], { maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'ignore'] }));
+const expected = JSON.parse(execFileSync(screensProgram, [dta, font, path.join(folder, 'sample.txt')], { maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'ignore'] }));
 
 async function press(page, key) {
   const parts = key.length > 1 && key.includes('+') ? key.split('+') : [key];
@@ -98,11 +99,11 @@ async function runWalk(run, extra, walk) {
   if (!walk.menu_page) extra['/ardel.html'] = null;
   const page = await run.browser.newPage();
   await page.setViewport({ width: 640, height: walk.rows * 16 });
-  // The screen as the program hands off: read when the page asks for the menu page.
+  // The screen as the program hands off: read when the page asks for the next program's page.
   let atHandOff = null;
   await page.setRequestInterception(true);
   page.on('request', async request => {
-    if (request.method() === 'HEAD' && request.url().endsWith('/ardel.html') && !atHandOff) atHandOff = await readScreen(page);
+    if (request.method() === 'HEAD' && request.url().endsWith('.html') && !atHandOff) atHandOff = await readScreen(page);
     request.continue();
   });
   try {
@@ -124,11 +125,17 @@ async function runWalk(run, extra, walk) {
       for (const key of walk.last_keys) await press(page, key);
       await navigation;
       const address = new URL(page.url());
-      if (!address.pathname.endsWith('/ardel.html') || address.search !== `?args=${walk.hand_off}`)
-        throw new Error(`handed off to ${page.url()}, expected ardel.html?args=${walk.hand_off}`);
+      if (address.pathname + address.search !== walk.hand_off)
+        throw new Error(`handed off to ${page.url()}, expected ${walk.hand_off}`);
       const history = await page.evaluate(() => history.length);
-      if (history !== 2) throw new Error(`${history} entries in the history: the menu page must replace the program's`);
+      if (history !== 2) throw new Error(`${history} entries in the history: the next page must replace the program's`);
       last = atHandOff;
+      // The program started in its place shows its first screen.
+      if (walk.then_screen) {
+        await keyWaits(page, 1);
+        const problems = differences(walk.then_screen, await readScreen(page));
+        if (problems.length) throw new Error(`the page handed off to:\n${problems.join('\n')}`);
+      }
     } else {
       for (const key of walk.last_keys) await press(page, key);
       await page.waitForFunction(() => window.consoleScreen.ended, { timeout: 10000 });
@@ -168,7 +175,7 @@ async function runNames(run, requests) {
     if (address.pathname !== '/ardel.html' || address.search !== '?args=ardel.exe,two')
       throw new Error(`${JSON.stringify(name)}: went to ${page.url()}`);
     if (!said.includes(`Can't find file ${name}`)) throw new Error(`${JSON.stringify(name)}: said ${JSON.stringify(said)}`);
-    const asked = requests.filter(path => !['/pager.html', '/pager.js', '/pager.wasm', '/ardel.html', '/favicon.ico'].includes(path));
+    const asked = requests.filter(path => !['/pager.html', '/pager.js', '/pager.wasm', '/ardel.html', '/ardel.js', '/ardel.wasm', '/favicon.ico'].includes(path));
     const plain = name === 'missing.txt' ? ['/missing.txt'] : [];
     if (JSON.stringify(asked) !== JSON.stringify(plain)) throw new Error(`${JSON.stringify(name)}: asked for ${asked}`);
     await page.close();

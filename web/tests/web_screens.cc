@@ -1,5 +1,5 @@
-// web-screens TIEMPORA_DTA FONT_PSF: prints, as JSON, the walks the browser
-// tests take through both programs' pages: the keys to press and each
+// web-screens TIEMPORA_DTA FONT_PSF SAMPLE_TEXT: prints, as JSON, the walks
+// the browser tests take through the programs' pages: the keys to press and each
 // screen that must follow, built by the same expected screens as the
 // terminal tests, with what the pixel checks need (code page 437 and the
 // font's glyphs).
@@ -14,6 +14,7 @@
 #include "console/cp437.h"
 #include "console/web/psf_font.h"
 #include "handoff/handoff.h"
+#include "tests/model/menu_program.h"
 #include "tests/model/pager_screens.h"
 #include "tiempora/test_support.h"
 
@@ -28,8 +29,9 @@ struct Step {
   bool pixels = false;  // also compare the canvas with the font's glyphs
 };
 
-// How a walk ends after its last keys: a hand-off to the menu page with
-// these arguments, or the program stopping on the page.
+// How a walk ends after its last keys: a hand-off to the page at this
+// address, which then shows `then_screen` when there is one, or the program
+// stopping on the page.
 struct Walk {
   std::string name;
   std::string page;
@@ -38,6 +40,7 @@ struct Walk {
   std::vector<Step> steps;
   Keys last_keys;
   std::string hand_off;  // empty: no hand-off, the program stops
+  std::optional<ScreenGrid> then_screen;
   ScreenGrid last_screen;
   int bells = 0;
   bool menu_page = true;
@@ -108,6 +111,7 @@ std::string walk_json(const Walk& w) {
                        ",\"screen\":" + screen_json(s.screen) + "}";
               }) +
          ",\"last_keys\":" + keys(w.last_keys) + ",\"hand_off\":" + quoted(w.hand_off) +
+         ",\"then_screen\":" + (w.then_screen ? screen_json(*w.then_screen) : "null") +
          ",\"last_screen\":" + screen_json(w.last_screen) + ",\"bells\":" + number(w.bells) + "}";
 }
 
@@ -126,7 +130,7 @@ ScreenGrid left_from_a_later_menu(ScreenGrid menu) {
   return menu;
 }
 
-const std::string ARGS_PLAIN = "ardel.exe", ARGS_SECTION = "ardel.exe,two";
+const std::string ARGS_PLAIN = "/ardel.html?args=ardel.exe", ARGS_SECTION = "/ardel.html?args=ardel.exe,two";
 
 std::vector<Walk> viewer_walks(const std::string& data) {
   std::vector<Walk> walks;
@@ -163,6 +167,7 @@ std::vector<Walk> viewer_walks(const std::string& data) {
     escape.steps = {{keys, keys.size() == 1 ? intro_2_screen() : menu_screen()}};
     escape.last_keys = {"Escape"};
     escape.hand_off = ARGS_SECTION;
+    escape.then_screen = package_menu_screen();
     escape.last_screen = escape.steps.back().screen;
     walks.push_back(escape);
   }
@@ -262,6 +267,44 @@ std::vector<Walk> pager_walks() {
   return walks;
 }
 
+// The package's menu page: its screen, the bell for every other key, its
+// choices handing off to the programs' pages, quitting and Ctrl-C.
+std::vector<Walk> menu_walks(const std::string& sample) {
+  std::vector<Walk> walks;
+  const ScreenGrid menu = package_menu_screen();
+  struct Choice {
+    const char* name;
+    const char* key;
+    const char* address;
+    ScreenGrid then;
+  };
+  for (const Choice& c : {Choice{"1 starts the viewer", "1", "/tiempora.html", intro_1_screen()},
+                          Choice{"2 pages the sample text", "2", "/pager.html?file=sample.txt", pager_pages(sample, 25)[0]}}) {
+    Walk walk = make_walk(std::string("menu: ") + c.name, "ardel.html");
+    walk.steps = {{{}, menu, true}};
+    walk.last_keys = {c.key};
+    walk.hand_off = c.address;
+    walk.then_screen = c.then;
+    walk.last_screen = menu;
+    walks.push_back(walk);
+  }
+  for (const char* key : {"q", "Shift+Q", "Escape"}) {
+    Walk walk = make_walk(std::string("menu: every other key rings the bell; ") + key + " quits, the screen cleared",
+                          "index.html");
+    walk.steps = {{{"3", "a", "Enter", "ArrowUp", "F1", "Alt+n"}, menu}};
+    walk.last_keys = {key};
+    walk.last_screen = blank_grid(25, dos_attribute(7, 0));
+    walk.bells = 6;
+    walks.push_back(walk);
+  }
+  Walk any_args = make_walk("menu: any arguments are harmless; Ctrl-C ends it", "ardel.html?args=%25s%25n,,x,y,z");
+  any_args.steps = {{{}, menu}};
+  any_args.last_keys = {"Control+c"};
+  any_args.last_screen = menu;
+  walks.push_back(any_args);
+  return walks;
+}
+
 std::string font_json(const char* psf_path) {
   std::string psf = read_file(psf_path);
   Cp437Font font;
@@ -275,8 +318,8 @@ std::string font_json(const char* psf_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: web-screens TIEMPORA_DTA FONT_PSF\n", stderr);
+  if (argc != 4) {
+    std::fputs("usage: web-screens TIEMPORA_DTA FONT_PSF SAMPLE_TEXT\n", stderr);
     return 2;
   }
   std::string data = read_file(argv[1]);
@@ -284,6 +327,7 @@ int main(int argc, char** argv) {
   for (size_t code = 0; code < 256; ++code) codes[code] = static_cast<int>(code);
   std::vector<Walk> walks = viewer_walks(data);
   for (Walk& w : pager_walks()) walks.push_back(w);
+  for (Walk& w : menu_walks(read_file(argv[3]))) walks.push_back(w);
   std::printf("{\"cp437\":%s,\"font\":%s,\"walks\":%s}\n",
               list(codes, [](int c) { return number(cp437_to_unicode(static_cast<uint8_t>(c))); }).c_str(),
               font_json(argv[2]).c_str(),

@@ -1,7 +1,7 @@
 // Writes a program's recorded output (a file of raw bytes) into a headless
 // xterm.js terminal of the given size and prints every cell, row by row, one
 // a line: code point, foreground and background as "d" (default), "p<index>"
-// (palette) or "r" (RGB), then "b" when bold and "i" when inverse.
+// (palette) or "r<hex>" (RGB), then "b" when bold and "i" when inverse.
 'use strict';
 const fs = require('fs');
 const { Terminal } = require('@xterm/headless');
@@ -11,7 +11,7 @@ const terminal = new Terminal({ cols: Number(cols), rows: Number(rows), allowPro
 
 function colour(isDefault, isPalette, value) {
   if (isDefault) return 'd';
-  return isPalette ? 'p' + value : 'r';
+  return isPalette ? 'p' + value : 'r' + value.toString(16);
 }
 
 terminal.write(new Uint8Array(fs.readFileSync(file)), () => {

@@ -1,4 +1,4 @@
-#include "tiempora/panel.h"
+#include "panel/panel.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
-// The framed, shadowed panel that every screen of the viewer is drawn in, and
-// the two ways of drawing inside it: rows of blanks and texts at places.
+// The framed, shadowed panel that the screens of the viewer and of the
+// package's menu are drawn in, and the two ways of drawing inside it: rows
+// of blanks and texts at places.
 #pragma once
 
 #include <span>
