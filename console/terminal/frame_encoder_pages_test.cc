@@ -151,6 +151,8 @@ class PageMaker {
         set(row, column, code, BLACK_ON_GREY);
       }
     for (int row = top + 1; row <= bottom; ++row) set(row, right + 1, 0xDB, 0x10);
+    // The shadow's row: full blocks beside cells of their own colour.
+    for (int column = left + 1; column <= right + 1; ++column) set(bottom + 1, column, column % 3 ? 0xDB : 'x', 0x10);
     for (int i = 0, n = pick(40); i < n; ++i) set(top + 1, left + 2 + i % (right - left - 3), 'A' + pick(26), 0x74);
   }
   void move_up(int rows) {
