@@ -5,7 +5,7 @@ get_filename_component(SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
 set(CONSOLE_CHARSET_SOURCES ${SOURCE_ROOT}/console/cp437.cc ${SOURCE_ROOT}/console/utf8.cc)
 set(CONSOLE_SOURCES ${SOURCE_ROOT}/console/console.cc ${SOURCE_ROOT}/console/screen.cc ${SOURCE_ROOT}/console/key_codes.cc
-    ${SOURCE_ROOT}/console/size_notice.cc)
+    ${SOURCE_ROOT}/console/size_notice.cc ${SOURCE_ROOT}/console/taps.cc)
 # The browser backend's keys; its screen (web.cc) is built by emscripten alone.
 set(CONSOLE_WEB_KEYS_SOURCES ${SOURCE_ROOT}/console/web/web_keys.cc)
 set(HARMLESS_TEXT_SOURCES ${SOURCE_ROOT}/text/harmless_text.cc)

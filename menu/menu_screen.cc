@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/taps.h"
 #include "panel/panel.h"
 
 namespace {
@@ -18,6 +19,15 @@ constexpr PlacedText CHOICE_TEXTS[] = {
     {16, 13, "Q.  Quit"},
     {23, 19, "Type 1 or 2 to make your selection"},
     {26, 20, "or press Q or ESCAPE to quit"},
+};
+
+// A tap on a choice's line, across the panel, is its key; so is one on the
+// line that offers Escape.
+constexpr TapRegion CHOICE_TAPS[] = {
+    {5, 9, 74, 9, '1', 0},
+    {5, 11, 74, 11, '2', 0},
+    {5, 13, 74, 13, 'Q', 0},
+    {5, 20, 74, 20, KEY_CODE_ESCAPE, 0},
 };
 
 const int texco = 0;     // black
@@ -44,6 +54,7 @@ void draw_menu() {
   cprintf("SPANISH VERBS");
   textcolor(texco);
   write_texts(CHOICE_TEXTS);
+  set_tap_regions(CHOICE_TAPS);
 }
 
 void report_start_failure(const char* program, int error) {

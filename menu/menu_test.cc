@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/taps.h"
 #include "tests/model/menu_program.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +46,23 @@ TEST(MenuChoice, EachStartsItsProgramByPlainNameWithItsVector) {
     EXPECT_EQ(exec.calls[0].args, args);
     EXPECT_EQ(describe_differences(package_menu_screen(), shown()), "") << "the menu as it hands off";
   }
+}
+
+// A tap on a choice's line gives its key, wherever the line names it on
+// the menu's picture; the blank rows and the frame give none.
+TEST(MenuChoice, ATapOnAChoicesLineIsItsKey) {
+  run_menu("");
+  auto tapped = [](int column, int row) {
+    const TapRegion* region = tap_region_at(column, row);
+    return region ? region->code : -1;
+  };
+  for (char key : {'1', '2', 'Q'}) {
+    int row = label_cell(package_menu_screen(), static_cast<char32_t>(key)).row;
+    ASSERT_GT(row, 0) << key;
+    for (int column : {5, 40, 74}) EXPECT_EQ(tapped(column, row), key) << column << "," << row;
+  }
+  EXPECT_EQ(tapped(40, 20), KEY_CODE_ESCAPE);  // "or press Q or ESCAPE to quit"
+  for (auto [column, row] : {std::pair{40, 10}, {40, 19}, {4, 9}, {75, 9}, {40, 1}}) EXPECT_EQ(tapped(column, row), -1);
 }
 
 // A failed start says so and the menu goes on: the next choice is tried,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/taps.h"
 #include "handoff/handoff.h"
 #include "pager/dos_text.h"
 #include "text/harmless_text.h"
@@ -102,6 +103,7 @@ void page_file() {
 
 int pager_main(int argc, char** argv) {
   console_set_break_ends_program(true);
+  set_tap_regions(TAPS_ENTER_ANYWHERE);  // a tap is a key at either prompt
   if (argc < 2) {
     std::fputs("usage: pager FILE\n", stderr);
     return hand_off_to_menu(2);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/taps.h"
 
 namespace {
 // Field text is written as glyphs: a "%" stays a "%", and no byte of the data
@@ -34,4 +35,5 @@ void show_form_screen(const FormLayout& layout) {
   }
   gotoxy(28, 21);
   cprintf("Press ENTER to continue.");
+  set_tap_regions(TAPS_ENTER_ANYWHERE);
 }

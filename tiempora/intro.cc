@@ -1,6 +1,7 @@
 #include "tiempora/intro.h"
 
 #include "console/console.h"
+#include "console/taps.h"
 #include "handoff/handoff.h"
 #include "tiempora/menu.h"
 #include "panel/panel.h"
@@ -36,6 +37,12 @@ constexpr PlacedText SCREEN_2[] = {
     {26, 18, "Press ESCAPE to return to MENU"},
     {28, 19, "or press ENTER to continue."},
 };
+
+// A tap on screen 2 goes on, except on the line that offers Escape.
+constexpr TapRegion SCREEN_2_TAPS[] = {
+    {5, 18, 74, 18, KEY_CODE_ESCAPE, 0},
+    {1, 1, SCREEN_COLS, MAX_TEXT_ROWS, KEY_CODE_ENTER, 0},
+};
 }  // namespace
 
 void preview_verb_forms() {
@@ -57,6 +64,7 @@ void preview_verb_forms() {
   textcolor(texco);
   textbackground(bkgd2);
   write_texts(SCREEN_1);
+  set_tap_regions(TAPS_ENTER_ANYWHERE);
   while (getch() != KEY_CODE_ENTER) {
   }
 
@@ -64,6 +72,7 @@ void preview_verb_forms() {
   textcolor(texco);
   textbackground(bkgd2);
   write_texts(SCREEN_2);
+  set_tap_regions(SCREEN_2_TAPS);
   if (getch() == KEY_CODE_ESCAPE) {
     hand_off(MenuVector::section);
     return;

@@ -1,6 +1,7 @@
 #include "tiempora/menu.h"
 
 #include "console/console.h"
+#include "console/taps.h"
 #include "handoff/handoff.h"
 #include "forms/forms.h"
 #include "tiempora/form_screen.h"
@@ -38,6 +39,33 @@ constexpr PlacedText MENU[] = {
     {23, 22, "or press ESCAPE to return to MENU"},
 };
 
+// The menu's taps, from its texts: a tense's rows in its column (the line
+// that names it and the bracketed lines below it) give its letter, and the
+// line that offers Escape gives Escape.
+constexpr int LEFT_COLUMN_END = 41, PANEL_LEFT = 5, PANEL_RIGHT = 74, ESCAPE_ROW = 22;
+constexpr size_t TENSES = 17;
+
+std::span<const TapRegion> menu_taps() {
+  static TapRegion taps[TENSES + 1];
+  static size_t count = 0;
+  if (count) return {taps, count};
+  for (const PlacedText& text : MENU) {
+    bool left = text.column <= LEFT_COLUMN_END;
+    if (text.text[0] >= 'A' && text.text[0] <= 'Q' && text.text[1] == '.') {
+      taps[count++] = {left ? PANEL_LEFT : LEFT_COLUMN_END + 1, text.row, left ? LEFT_COLUMN_END : PANEL_RIGHT,
+                       text.row, text.text[0], 0};
+    } else if (text.text[0] == '(') {
+      for (size_t i = count; i-- > 0;)
+        if ((taps[i].left == PANEL_LEFT) == left) {
+          taps[i].bottom = text.row;
+          break;
+        }
+    }
+  }
+  taps[count++] = {PANEL_LEFT, ESCAPE_ROW, PANEL_RIGHT, ESCAPE_ROW, KEY_CODE_ESCAPE, 0};
+  return {taps, count};
+}
+
 constexpr int WARNING_FOREGROUND = 14;  // yellow
 constexpr long WARNING_BACKGROUND = 1;  // blue, the screen's own
 
@@ -68,6 +96,7 @@ void invalid_key_response(int texco, long bkgd2) {
 void show_english() {
   blank_rows(68, 6);
   write_texts(MENU);
+  set_tap_regions(menu_taps());
 }
 
 void show_verb_forms() {

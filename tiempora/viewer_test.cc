@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/taps.h"
 #include "tests/support/captured_output.h"
 #include "tiempora/test_support.h"
 
@@ -115,6 +116,53 @@ TEST(ViewerScreens, KeyWithoutACharacterCode) {
     run_viewer_extended(c.before, c.scan, "", Exec::replaces);
     expect_screen(c.expected);
     EXPECT_EQ(headless_bells(), c.bells);
+  }
+}
+
+// The key a tap on the cell gives, or -1 for none.
+int tapped_key(int column, int row) {
+  const TapRegion* region = tap_region_at(column, row);
+  return region ? region->code : -1;
+}
+
+TEST(ViewerTaps, ATapOnATensesRowsGivesItsLetter) {
+  ScratchFolder folder;
+  run_viewer(TO_MENU, Exec::replaces);
+  for (char key : form_keys()) {
+    CellPlace letter = menu_letter_cell(key);
+    SCOPED_TRACE(std::string("tense ") + key);
+    ASSERT_GT(letter.row, 0);
+    for (int column : {letter.column, letter.column + 20}) EXPECT_EQ(tapped_key(column, letter.row), key);
+  }
+  struct Case {
+    int column, row, key;
+  } cases[] = {
+      {14, 17, 'I'}, {14, 19, 'J'}, {48, 9, 'K'}, {48, 18, 'P'},  // the bracketed lines below a tense
+      {5, 8, 'A'},   {41, 8, 'A'},  {42, 8, 'K'}, {74, 19, 'Q'},  // the columns' edges
+      {4, 8, -1},    {75, 8, -1},   {30, 20, -1}, {30, 7, -1},    // the frame, blank rows
+      {30, 21, -1},  {30, 22, KEY_CODE_ESCAPE},  {30, 24, -1},    // the prompt's lines, the shadow
+  };
+  for (const Case& c : cases) EXPECT_EQ(tapped_key(c.column, c.row), c.key) << c.column << "," << c.row;
+}
+
+TEST(ViewerTaps, ATapGoesOnFromTheIntroductionAndAFormScreen) {
+  ScratchFolder folder;
+  struct Case {
+    const char* what;
+    std::string keys;
+    int column, row, key;
+  } cases[] = {
+      {"screen 1", "", 1, 1, KEY_CODE_ENTER},
+      {"screen 1, anywhere", "", 80, 25, KEY_CODE_ENTER},
+      {"screen 2", ENTER, 40, 10, KEY_CODE_ENTER},
+      {"screen 2, its Escape line", ENTER, 40, 18, KEY_CODE_ESCAPE},
+      {"a form screen", TO_MENU + "c", 40, 10, KEY_CODE_ENTER},
+      {"the menu again after a form screen", TO_MENU + "c\r", 10, 10, 'C'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_viewer(c.keys, Exec::replaces);
+    EXPECT_EQ(tapped_key(c.column, c.row), c.key);
   }
 }
 

@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it prints the command to run.
 set -eu
 
-packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev ncurses-term groff-base dpkg-dev locales tmux screen"
+packages="cmake g++ make pkg-config zlib1g-dev libncurses-dev libgtest-dev libgmock-dev libvterm-dev ncurses-term groff-base dpkg-dev locales tmux screen"
 [ "$#" -gt 0 ] && packages="$packages $*"
 # node and npm run xterm.js for the terminal tests; ones installed otherwise count.
 command -v node >/dev/null 2>&1 || packages="$packages nodejs"

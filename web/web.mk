@@ -11,7 +11,7 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 web: build
 	@sh tools/deps.sh emscripten console-data
-	@cmake --build $(BUILD) -j $(JOBS) --target screen_font tiempora_data
+	@cmake --build $(BUILD) -j $(JOBS) --target screen_font web_icons tiempora_data
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S web/wasm -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DNATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -22,7 +22,7 @@ web-test-deps:
 	@[ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
 
 serve: web
-	node web/serve.js $(BUILD)/web $(WEB_PORT)
+	@node web/serve.js $(BUILD)/web $(WEB_PORT)
 
 test-plain: web web-test-deps
 

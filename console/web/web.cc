@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/key_codes.h"
+#include "console/taps.h"
 #include "console/web/screen_font.h"
 #include "console/utf8.h"
 #include "console/vga_palette.h"
@@ -75,8 +76,16 @@ int cursor_colour(const uint8_t* cells, int rows, int x, int y) {
   return static_cast<int>(VGA_PALETTE[cells[(y - 1) * ROW_BYTES + (x - 1) * CELL_BYTES + 1] & 15]);
 }
 
+// Room for the pixels of `rows` rows, all to be drawn anew.
+void size_pixels(int rows) {
+  console_rows = rows;
+  pixels.assign(static_cast<size_t>(rows) * GLYPH_HEIGHT * SCREEN_WIDTH, canvas_colour(0));
+  shown.assign(static_cast<size_t>(rows) * ROW_BYTES, 0);
+  anything_shown = false;
+}
+
 void web_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
-  if (rows > console_rows) rows = console_rows;  // the pixels hold no more
+  if (rows != console_rows) size_pixels(rows);
   int first = rows, last = -1;
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < SCREEN_COLS; ++col) {
@@ -94,8 +103,19 @@ void web_present(const uint8_t* cells, int rows, int cursor_x, int cursor_y) {
                   cursor_colour(cells, rows, cursor_x, cursor_y), screen_text(cells, rows).c_str());
 }
 
+// The rows the page's window has room for, within the console's limits.
+int window_rows() {
+  int rows = page_text_rows();
+  return rows < PC_TEXT_ROWS ? PC_TEXT_ROWS : rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows;
+}
+
+// The page's answer to a key wait when the window changed size instead.
+constexpr int PAGE_RESIZED = -2;
+
 Key web_read_key() {
-  int packed = page_next_key();
+  int packed;
+  while ((packed = page_next_key()) == PAGE_RESIZED)
+    if (int rows = window_rows(); rows != console_rows) console_resize(rows);
   return Key{packed & 0xFF, packed >> 8 & 0xFF};
 }
 
@@ -127,18 +147,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_code(int modifiers) {
   return k.code == KEY_CODE_NONE ? -1 : (k.code & 0xFF) | (k.scan & 0xFF) << 8;
 }
 
+// A tap on the cell at (column, row), as the current screen's table gives it:
+// code | scan << 8, or -1 where a tap gives no key.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_tap_key(int column, int row) {
+  const TapRegion* region = tap_region_at(column, row);
+  return region ? (region->code & 0xFF) | (region->scan & 0xFF) << 8 : -1;
+}
+
 // In the web build the page is the console's terminal. Its Ctrl-C is a
 // key event like any other, which the console core acts on.
 const char* platform_backend_failure() { return ""; }
 void platform_set_break(bool) {}
 
 const Backend* platform_backend_open(int* rows) {
-  console_rows = page_text_rows();
-  if (console_rows < PC_TEXT_ROWS) console_rows = PC_TEXT_ROWS;
-  if (console_rows > MAX_TEXT_ROWS) console_rows = MAX_TEXT_ROWS;
-  pixels.assign(static_cast<size_t>(console_rows) * GLYPH_HEIGHT * SCREEN_WIDTH, canvas_colour(0));
-  shown.assign(static_cast<size_t>(console_rows) * ROW_BYTES, 0);
-  anything_shown = false;
+  size_pixels(window_rows());
   *rows = console_rows;
   return &web_backend;
 }

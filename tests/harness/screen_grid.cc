@@ -170,3 +170,10 @@ std::string row_text(const ScreenGrid& grid, int row) {
   for (int column = 1; column <= SCREEN_COLS; ++column) append_utf8(text, grid.at(column, row).glyph);
   return text;
 }
+
+CellPlace label_cell(const ScreenGrid& grid, char32_t key) {
+  for (int row = 1; row <= grid.rows; ++row)
+    for (int column = 1; column < 80; ++column)
+      if (grid.at(column, row).glyph == key && grid.at(column + 1, row).glyph == U'.') return {column, row};
+  return {0, 0};
+}

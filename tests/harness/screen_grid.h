@@ -50,6 +50,14 @@ void put_utf8(ScreenGrid& grid, int column, int row, const std::string& text, ui
 // Fills the rectangle of columns c1..c2 and rows r1..r2 with one glyph.
 void fill_rect(ScreenGrid& grid, int c1, int r1, int c2, int r2, char32_t glyph, uint8_t attribute);
 
+// Where the screen names a choice or a tense by `key` and a full stop ("C."),
+// the first from the top left: the cell of the key as (column, row), or
+// (0, 0) for none.
+struct CellPlace {
+  int column, row;
+};
+CellPlace label_cell(const ScreenGrid& grid, char32_t key);
+
 // The same screen with another number of rows: cut below `rows`, or grown
 // with blanks in `attribute`.
 ScreenGrid with_rows(ScreenGrid grid, int rows, uint8_t attribute);

@@ -182,6 +182,8 @@ ScreenGrid intro_1_screen() { return picture(INTRO_1); }
 ScreenGrid intro_2_screen() { return picture(INTRO_2); }
 ScreenGrid menu_screen() { return picture(MENU); }
 
+CellPlace menu_letter_cell(char key) { return label_cell(menu_screen(), static_cast<char32_t>(key)); }
+
 ScreenGrid empty_panel_screen() {
   ScreenGrid grid = intro_1_screen();
   fill_rect(grid, 5, 5, 74, 22, U' ', PANEL_COLOURS);

@@ -22,6 +22,10 @@ ScreenGrid menu_screen();
 // The blue screen, the panel and its title, with nothing inside.
 ScreenGrid empty_panel_screen();
 
+// Where the menu's picture names the tense of `key` (a capital): the cell of
+// its letter, as (column, row).
+CellPlace menu_letter_cell(char key);
+
 // Blanks `count` cells from column 6 of rows first_row to 22, as the viewer does.
 void blank_panel_rows(ScreenGrid& grid, int count, int first_row);
 // The menu as it is redrawn over `before`, which keeps what the blanking

@@ -27,9 +27,16 @@ async function startBrowser(folder, extra = {}, viewport = { width: 640, height:
   });
   return {
     browser, base,
+    // Closes the server and every connection to it: nothing answers then.
+    stopServer() {
+      return new Promise(resolve => {
+        server.close(resolve);
+        server.closeAllConnections();
+      });
+    },
     async close() {
       await browser.close();
-      server.close();
+      if (server.listening) server.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };
@@ -40,4 +47,13 @@ function keyWaits(page, count, timeout = 10000) {
   return page.waitForFunction(n => window.consoleScreen && window.consoleScreen.keyWaits >= n, { timeout }, count);
 }
 
-module.exports = { startBrowser, keyWaits };
+// Resolves once the page's service worker has installed: it has kept the
+// package folder, and fetches nothing more of its own until the folder changes.
+function serviceWorkerReady(page, timeout = 10000) {
+  return page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return Boolean(registration && registration.active);
+  }, { timeout, polling: 50 });
+}
+
+module.exports = { startBrowser, keyWaits, serviceWorkerReady };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/console.h"
@@ -19,7 +20,11 @@
 #include "tiempora/test_support.h"
 
 namespace {
-using Keys = std::vector<std::string>;  // as puppeteer names them: "Enter", "a", "Control+c"
+// As puppeteer names them ("Enter", "a", "Control+c"), or a tap: on the
+// screen's cell at a column and row ("tap:10,8"), or on the on-screen key
+// of that accessible name ("button:Escape"); or the window made another
+// size in CSS pixels ("resize:640,640").
+using Keys = std::vector<std::string>;
 
 constexpr uint8_t MESSAGE_COLOURS = dos_attribute(7, 0);
 
@@ -45,6 +50,8 @@ struct Walk {
   int bells = 0;
   bool menu_page = true;
   bool type_ahead = false;  // the first keys typed as soon as the page's script has run
+  bool touch = false;       // on a phone held sideways (844 x 390, device scale 3), by touch
+  bool offline = false;     // with the server stopped, after one visit
 };
 
 Walk make_walk(std::string name, std::string page) {
@@ -104,7 +111,8 @@ std::string walk_json(const Walk& w) {
   auto keys = [](const Keys& k) { return list(k, quoted); };
   return "{\"name\":" + quoted(w.name) + ",\"page\":" + quoted(w.page) + ",\"rows\":" + number(w.rows) +
          ",\"files\":" + files + ",\"menu_page\":" + (w.menu_page ? "true" : "false") +
-         ",\"type_ahead\":" + (w.type_ahead ? "true" : "false") + ",\"steps\":" +
+         ",\"type_ahead\":" + (w.type_ahead ? "true" : "false") + ",\"touch\":" + (w.touch ? "true" : "false") +
+         ",\"offline\":" + (w.offline ? "true" : "false") + ",\"steps\":" +
          list(w.steps,
               [&](const Step& s) {
                 return "{\"keys\":" + keys(s.keys) + ",\"pixels\":" + (s.pixels ? "true" : "false") +
@@ -264,7 +272,101 @@ std::vector<Walk> pager_walks() {
     walk.menu_page = c.end != PagerEnd::stops_with_reason;
     walks.push_back(walk);
   }
+  // The window made taller while a page waits: its prompt moves to the new
+  // last row at once, and the next page fills the new height.
+  Walk taller = make_walk("pager: the rows follow the window", "pager.html?file=text.txt");
+  taller.files = {{"/text.txt", sixty}};
+  taller.steps = {{{}, pager_screen(25, page_1)},
+                  {{"resize:640,640"}, pager_page_resized(pager_screen(25, page_1), 40)},
+                  {{"Enter"}, pager_screen(40, numbered_page(25, 60, END_PROMPT))}};
+  taller.last_keys = {"Enter"};
+  taller.hand_off = ARGS_SECTION;
+  taller.last_screen = pager_screen(40, {});
+  walks.push_back(taller);
   return walks;
+}
+
+std::string tap(int column, int row) { return "tap:" + number(column) + "," + number(row); }
+
+// The whole viewer by taps alone, the pager by taps and on-screen keys, and
+// the package's menu by taps.
+std::vector<Walk> touch_walks(const std::string& data, const std::string& sample) {
+  auto form = [&](char key, const ScreenGrid& before) {
+    return form_screen(key, record_texts(data, record_of_key(key)), before);
+  };
+  CellPlace c = menu_letter_cell('C'), i = menu_letter_cell('I');
+  Walk viewer = make_walk("touch: the viewer by taps, a tense by its row, on-screen keys", "tiempora.html");
+  viewer.touch = true;
+  ScreenGrid form_c = form('C', menu_screen());
+  ScreenGrid form_i = form('I', menu_over(form_c));
+  ScreenGrid form_h = form('H', with_invalid_key_message(menu_over(form_i)));
+  viewer.steps = {
+      {{}, intro_1_screen()},
+      {{tap(40, 12)}, intro_2_screen()},
+      {{tap(70, 20)}, menu_screen()},
+      {{tap(c.column + 12, c.row)}, form_c},
+      {{tap(2, 2)}, menu_over(form_c)},
+      {{tap(i.column + 8, i.row + 1)}, form_i},  // the bracketed line below its name
+      {{"button:Enter"}, menu_over(form_i)},
+      {{"button:Up"}, form_h},  // a 0 and H's scan code, as from the keyboard
+      {{"button:Enter"}, menu_over(form_h)},
+  };
+  viewer.last_keys = {"button:Escape"};
+  viewer.hand_off = ARGS_PLAIN;
+  viewer.last_screen = left_from_a_later_menu(menu_over(form_h));
+  viewer.bells = 1;
+
+  Walk escape = make_walk("touch: the viewer's Escape line on screen 2 hands off", "tiempora.html");
+  escape.touch = true;
+  escape.steps = {{{tap(1, 25)}, intro_2_screen()}};
+  escape.last_keys = {tap(40, 18)};
+  escape.hand_off = ARGS_SECTION;
+  escape.last_screen = intro_2_screen();
+
+  Walk pager = make_walk("touch: the pager by a tap, an on-screen key and the on-screen Escape",
+                         "pager.html?file=text.txt");
+  pager.touch = true;
+  pager.files = {{"/text.txt", numbered_lines(1, 90)}};
+  pager.steps = {{{}, pager_screen(25, numbered_page(1, 24, MORE_PROMPT))},
+                 {{tap(40, 12)}, pager_screen(25, numbered_page(25, 48, MORE_PROMPT))},
+                 {{"button:F7"}, pager_screen(25, numbered_page(49, 72, MORE_PROMPT))}};
+  pager.last_keys = {"button:Escape"};
+  pager.hand_off = ARGS_SECTION;
+  pager.last_screen = pager.steps.back().screen;
+  std::vector<Walk> walks = {viewer, escape, pager};
+
+  // The package's menu: a tap on a choice's line starts its program.
+  for (auto [key, address, then] : {std::tuple{U'1', "/tiempora.html", intro_1_screen()},
+                                    std::tuple{U'2', "/pager.html?file=sample.txt", pager_pages(sample, 25)[0]}}) {
+    Walk menu = make_walk(std::string("touch: the menu's choice ") + static_cast<char>(key) + " by a tap on its line",
+                          "ardel.html");
+    menu.touch = true;
+    menu.steps = {{{}, package_menu_screen()}};
+    menu.last_keys = {tap(60, label_cell(package_menu_screen(), key).row)};
+    menu.hand_off = address;
+    menu.then_screen = then;
+    menu.last_screen = package_menu_screen();
+    walks.push_back(menu);
+  }
+  return walks;
+}
+
+// After one visit, with the server gone: the A form from tiempora.dta and
+// the first page of the demo's sample text.
+std::vector<Walk> offline_walks(const std::string& data, const std::string& sample) {
+  Walk viewer = make_walk("offline: the viewer's A form", "tiempora.html");
+  viewer.offline = true;
+  viewer.steps = {{{"Enter", "Enter", "a"}, form_screen('A', record_texts(data, 0))}};
+  viewer.last_keys = {"Enter", "Escape"};
+  viewer.hand_off = ARGS_PLAIN;
+  viewer.last_screen = left_from_a_later_menu(menu_over(viewer.steps.back().screen));
+  Walk pager = make_walk("offline: the pager's first page of the sample text", "pager.html?file=sample.txt");
+  pager.offline = true;
+  pager.steps = {{{}, pager_pages(sample, 25).front()}};
+  pager.last_keys = {"Escape"};
+  pager.hand_off = ARGS_SECTION;
+  pager.last_screen = pager.steps.back().screen;
+  return {viewer, pager};
 }
 
 // The package's menu page: its screen, the bell for every other key, its
@@ -323,11 +425,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string data = read_file(argv[1]);
+  std::string sample = read_file(argv[3]);
   std::vector<int> codes(256);
   for (size_t code = 0; code < 256; ++code) codes[code] = static_cast<int>(code);
   std::vector<Walk> walks = viewer_walks(data);
   for (Walk& w : pager_walks()) walks.push_back(w);
-  for (Walk& w : menu_walks(read_file(argv[3]))) walks.push_back(w);
+  for (Walk& w : touch_walks(data, sample)) walks.push_back(w);
+  for (Walk& w : offline_walks(data, sample)) walks.push_back(w);
+  for (Walk& w : menu_walks(sample)) walks.push_back(w);
   std::printf("{\"cp437\":%s,\"font\":%s,\"walks\":%s}\n",
               list(codes, [](int c) { return number(cp437_to_unicode(static_cast<uint8_t>(c))); }).c_str(),
               font_json(argv[2]).c_str(),

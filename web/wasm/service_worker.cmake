@@ -1,0 +1,23 @@
+# cmake -DIN=sw.js -DOUT=... -DFOLDER=... -DFILES=a|b|c -P service_worker.cmake
+# Writes the service worker with the files it keeps and a cache name made
+# from their contents: a new build replaces what a browser kept of the old.
+string(REPLACE "|" ";" FILES "${FILES}")
+set(HASHES "")
+set(PACKAGE_FILES "")
+foreach(name IN LISTS FILES)
+  if(NOT EXISTS ${FOLDER}/${name})
+    message(FATAL_ERROR "the service worker keeps ${name}, which is not in ${FOLDER}")
+  endif()
+  file(MD5 ${FOLDER}/${name} hash)
+  string(APPEND HASHES ${hash})
+  if(PACKAGE_FILES)
+    string(APPEND PACKAGE_FILES ", ")
+  endif()
+  string(APPEND PACKAGE_FILES "'${name}'")
+endforeach()
+string(MD5 HASH "${HASHES}")
+string(SUBSTRING ${HASH} 0 12 HASH)
+set(CACHE_NAME "tiempora-${HASH}")
+configure_file(${IN} ${OUT}.new @ONLY)
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)
