@@ -17,7 +17,7 @@ const uint8_t CODES[] = {0, ' ', '!', 'a', 'A', '~', 0x7F, 0x80, 0xDB, 0xFF};
 
 Row random_row(std::mt19937& random) {
   Row row(ROW_BYTES);
-  for (int at = 0; at < ROW_BYTES; at += CELL_BYTES) {
+  for (size_t at = 0; at < ROW_BYTES; at += CELL_BYTES) {
     row[at] = CODES[random() % std::size(CODES)];
     row[at + 1] = static_cast<uint8_t>(random() % 3 == 0 ? random() : 0x1E);
   }
@@ -28,7 +28,7 @@ Row random_row(std::mt19937& random) {
 // another code, the other blank, another colour, or only the blink bit.
 Row shown_before(const Row& want, std::mt19937& random) {
   Row have(want);
-  for (int at = 0; at < ROW_BYTES; at += CELL_BYTES) {
+  for (size_t at = 0; at < ROW_BYTES; at += CELL_BYTES) {
     have[at + 1] &= DOS_COLOUR_BITS;
     switch (random() % 6) {
       case 0: have[at] = CODES[random() % std::size(CODES)]; break;
