@@ -9,8 +9,16 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+# The Windows console package, $(BUILD)/windows, cross-compiled with mingw-w64:
+# make windows builds it and make test tests it under wine (WINDOWS=OFF leaves
+# it out there); the other targets leave it out, and its packages uninstalled,
+# unless WINDOWS=ON.
+WINDOWS_DEFAULT = OFF
+test test-plain windows: WINDOWS_DEFAULT = ON
+WINDOWS ?= $(WINDOWS_DEFAULT)
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64 wine wine64 msitools wixl
 
-.PHONY: all deps configure build run test test-plain test-sanitize bench bench-record fuzz install deb clean
+.PHONY: all deps configure build run test test-plain test-sanitize bench bench-record fuzz install deb windows clean
 
 # CMake's own make runs below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -18,13 +26,18 @@ MAKEFLAGS += --no-print-directory
 all: build
 
 deps:
-	@sh tools/deps.sh
+	@sh tools/deps.sh $(if $(filter ON,$(WINDOWS)),$(WINDOWS_PACKAGES))
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINDOWS=$(WINDOWS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# build/windows: tiempora.exe, pager.exe, ardel.exe, tiempora-dta.exe,
+# tiempora.dta, sample.txt, README.txt, tiempora-windows.zip and tiempora.msi.
+windows: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target windows_package
 
 # The package's menu program, ardel.exe in build/bin beside the programs, their
 # data and the sample text: every hand-off comes back to it. Only those are

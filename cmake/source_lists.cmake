@@ -8,6 +8,10 @@ set(CONSOLE_SOURCES ${SOURCE_ROOT}/console/console.cc ${SOURCE_ROOT}/console/scr
     ${SOURCE_ROOT}/console/size_notice.cc ${SOURCE_ROOT}/console/taps.cc)
 # The browser backend's keys; its screen (web.cc) is built by emscripten alone.
 set(CONSOLE_WEB_KEYS_SOURCES ${SOURCE_ROOT}/console/web/web_keys.cc)
+# The Windows console's key mapping and command-line quoting: built into the
+# Windows programs, and natively for their tests.
+set(CONSOLE_WINDOWS_KEYS_SOURCES ${SOURCE_ROOT}/console/windows/windows_keys.cc)
+set(WINDOWS_COMMAND_LINE_SOURCES ${SOURCE_ROOT}/handoff/windows_command_line.cc)
 set(HARMLESS_TEXT_SOURCES ${SOURCE_ROOT}/text/harmless_text.cc)
 set(FORMS_SOURCES ${SOURCE_ROOT}/forms/forms.cc ${SOURCE_ROOT}/forms/layouts.cc)
 # The menu program's argument vectors, shared by both forms of the hand-off.

@@ -44,6 +44,23 @@ size_t read_records(FILE* file, english table[FORM_RECORDS]) {
   return std::fread(table, 1, FORMS_FILE_BYTES, file);
 }
 
+#ifdef _WIN32
+// Opens tiempora.dta in binary mode; anything but a regular file is refused.
+int open_forms_file(LoadResult& failure) {
+  int fd = _open(FORMS_FILE, O_RDONLY | O_BINARY | O_NOINHERIT);
+  if (fd < 0) {
+    failure = errno == ENOENT ? LoadResult::missing : LoadResult::unreadable;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    failure = LoadResult::unreadable;
+    return -1;
+  }
+  return fd;
+}
+#else
 // Opens tiempora.dta without waiting on it: a FIFO or a device is refused
 // before anything is read, so the viewer goes on at once.
 int open_forms_file(LoadResult& failure) {
@@ -60,6 +77,7 @@ int open_forms_file(LoadResult& failure) {
   }
   return fd;
 }
+#endif
 }  // namespace
 
 LoadResult load_forms() {

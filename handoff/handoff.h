@@ -25,6 +25,7 @@ void describe_failed_hand_off(char* out, size_t size, const char* program, int e
 // with a null entry) and the caller's environment. The terminal is handed
 // back first. Returns only when that failed: the terminal is taken up again
 // with its screen intact, and the result is the errno value of the failure.
+// On Windows the chain's runner starts it (handoff_windows.cc).
 int replace_program(const char* program, const char* const args[]);
 
 // Starts ardel.exe as replace_program does, with the vector's arguments.

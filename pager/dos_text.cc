@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include "text/wide_text.h"
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -68,7 +72,11 @@ int next_char() {
 
 bool dos_text_open(const char* path) {
   dos_text_close();
+#ifdef _WIN32
+  file = open_utf8(path, O_RDONLY);
+#else
   file = open(path, O_RDONLY | O_CLOEXEC);
+#endif
   if (file < 0) return false;
   ended = false;
   ssize_t n = read_block();

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include "text/wide_text.h"
+#endif
+
 #include "pager/paging.h"
 #include "text/program_output.h"
 
@@ -28,6 +32,9 @@ restore the terminal, then end the pager by that same signal.
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  argv = utf8_arguments(&argc);  // names as they are, not in the ANSI code page
+#endif
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return print_and_end("pager", USAGE);
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return print_and_end("pager", "pager (tiempora) " TIEMPORA_VERSION "\n");
   if (argc > 2)

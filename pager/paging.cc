@@ -13,6 +13,9 @@
 #include "pager/dos_text.h"
 #include "text/harmless_text.h"
 #include "pager/screen_locator.h"
+#ifdef _WIN32
+#include "text/wide_text.h"
+#endif
 
 namespace {
 // One line as read: at most 82 characters, the newline included when the
@@ -68,9 +71,15 @@ void start_page() {
 void report_unreadable(const char* path, int error) {
   std::setlocale(LC_CTYPE, "");
   std::string shown = harmless_text(path);
+#ifdef _WIN32
+  // Through the console's wide output, where a name shows as it is.
+  write_utf8(stdout, "Can't find file " + shown + "\n");
+  write_utf8(stderr, "pager: " + shown + ": " + std::strerror(error) + "\n");
+#else
   std::printf("Can't find file %s\n", shown.c_str());
   std::fflush(stdout);
   std::fprintf(stderr, "pager: %s: %s\n", shown.c_str(), std::strerror(error));
+#endif
 }
 
 // The hand-off with the section vector; `status` is the pager's when it fails.

@@ -1,6 +1,8 @@
 #include "text/harmless_text.h"
 
+#ifndef _WIN32
 #include <langinfo.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -25,7 +27,12 @@ bool is_control(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 bool is_bidi_control(char32_t ch) { return (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069); }
 }  // namespace
 
+#ifdef _WIN32
+// On Windows every text the programs hold is UTF-8 (text/wide_text.h).
+bool locale_is_utf8() { return true; }
+#else
 bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+#endif
 
 std::string harmless_text(std::string_view text) {
   std::string out;
