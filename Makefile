@@ -60,7 +60,7 @@ test-sanitize: deps
 # Results go to $(BUILD)/bench/; bench-record then keeps them as the tracked
 # record, bench/results.md and web/bench_results.md.
 bench: build
-	@sh tools/deps.sh less
+	@sh tools/deps.sh less valgrind
 	$(BUILD)/bench/bench
 
 bench-record: bench

@@ -24,10 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr uint64_t ONE_PAGE_BYTES = 600;
+constexpr uint64_t PROSE_BYTES = 4ull << 20;  // more than the instructions' 1,100 pages
 
 // The files a run writes into its folder, removed also when it is interrupted.
-enum RunFile { TEXT_FILE, PAGE_FILE, SCALE_FILE, DATA_FILE, RUN_FILE_COUNT };
-constexpr const char* RUN_FILES[RUN_FILE_COUNT] = {"text.txt", "page.txt", "scale.txt", "tiempora.dta"};
+enum RunFile { TEXT_FILE, PROSE_FILE, PAGE_FILE, SCALE_FILE, DATA_FILE, RUN_FILE_COUNT };
+constexpr const char* RUN_FILES[RUN_FILE_COUNT] = {"text.txt", "prose.txt", "page.txt", "scale.txt", "tiempora.dta"};
 char run_paths[RUN_FILE_COUNT + 1][PATH_MAX];  // the files, then the folder
 
 std::string run_path(RunFile file) { return run_paths[file]; }
@@ -102,7 +103,7 @@ std::string run(const Options& options, const std::string& command, const std::s
   Report report;
   std::string date = today(), load_at_start = load_average();
   std::string header = "# Benchmarks\n\n- Machine: " + machine_description() + "\n- Date: " + date +
-                "\n- Commands: `make bench` (that is, `sh tools/deps.sh less`, a build, then `build/bench/" + command +
+                "\n- Commands: `make bench` (that is, `sh tools/deps.sh less valgrind`, a build, then `build/bench/" + command +
                 "`)\n- Peers: " + version_line("/usr/bin/less") + "; " + version_line("/usr/bin/more") +
                 "; floor: `bench/floor_pager.c`, the least a pager does (for each key, the next 24 lines read "
                 "with fgets, then a clear-screen, those lines and the prompt in one write), built with the "
@@ -113,14 +114,17 @@ std::string run(const Options& options, const std::string& command, const std::s
                 "terminal can clear the rest of a row, or scroll, with a few bytes, so a program can go below it; "
                 "the second, tighter figure leaves out the changed blanks past each row's last other glyph.\n";
 
-  std::string text = run_path(TEXT_FILE), page = run_path(PAGE_FILE);
+  std::string text = run_path(TEXT_FILE), prose = run_path(PROSE_FILE), page = run_path(PAGE_FILE);
   progress("writing the test files into " + dir);
   write_file(text, mixed_text(TEXT_BYTES, SEED));
+  write_file(prose, prose_text(PROSE_BYTES, SEED));
   write_file(page, mixed_text(ONE_PAGE_BYTES, SEED));
 
   auto wanted = [&](const std::string& section) { return options.only.empty() || options.only == section; };
   if (wanted("paging")) paging_section(report, peers, dir, text, options);
   if (!executable(pager)) report.text += pager + " is not built.\n\n";
+  if (wanted("instructions") && executable(pager))
+    instructions_section(report, pager, BENCH_FLOOR_PAGER, dir, {{"mixed text", text}, {"prose", prose}});
   if (wanted("keys") && executable(pager)) key_delay_section(report, pager, dir, text, options);
   if (wanted("scale") && options.scale && executable(pager)) scale_section(report, pager, dir, run_path(SCALE_FILE));
   std::string data = find_data_file(bin_dir);

@@ -49,6 +49,38 @@ std::string mixed_text(uint64_t bytes, uint32_t seed) {
   return text;
 }
 
+std::string prose_text(uint64_t bytes, uint32_t seed) {
+  static const char* const words[] = {
+      "the",   "verb",  "of",    "a",      "tense", "shows", "when",  "an",    "action", "takes", "place",  "and",
+      "who",   "does",  "it",    "Spanish", "has",  "fifteen", "them", "each",  "ending", "tells", "person", "number",
+      "in",    "which", "mood",  "we",     "learn", "by",    "reading", "many", "sentences", "aloud", "every", "day",
+  };
+  constexpr size_t WIDTH = 72;
+  std::mt19937 random(seed);
+  std::string text;
+  text.reserve(bytes + 256);
+  while (text.size() < bytes) {
+    // A paragraph of three to nine sentences, filled to the width, its first
+    // line indented, then a blank line.
+    std::string line = "   ";
+    for (int sentences = 3 + static_cast<int>(random() % 7); sentences > 0; --sentences) {
+      for (int words_left = 4 + static_cast<int>(random() % 12); words_left > 0; --words_left) {
+        std::string word = words[random() % (sizeof words / sizeof words[0])];
+        if (words_left == 1) word += random() % 5 == 0 ? "?" : ".";
+        if (line.size() + 1 + word.size() > WIDTH) {
+          text += line + "\n";
+          line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+      }
+    }
+    text += line + "\n\n";
+  }
+  text.resize(bytes);
+  text.back() = '\n';
+  return text;
+}
+
 std::string first_rows(const std::string& text, uint64_t rows) {
   size_t at = 0;
   for (int in_row = 0; at < text.size() && rows > 0; ++at) {

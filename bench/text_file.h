@@ -9,6 +9,10 @@
 // and some tabs; `bytes` long, ending with a newline.
 std::string mixed_text(uint64_t bytes, uint32_t seed);
 
+// Paragraphs of sentences filled to 72 columns, the first line of each
+// indented, a blank line between them; `bytes` long, ending with a newline.
+std::string prose_text(uint64_t bytes, uint32_t seed);
+
 // The bytes of the first `rows` screen rows of `text` (see pager_rows).
 std::string first_rows(const std::string& text, uint64_t rows);
 

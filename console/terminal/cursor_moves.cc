@@ -4,38 +4,95 @@
 #include <cstring>
 
 namespace {
-void consider(std::string* best, bool* found, const std::string& way) {
-  if (!*found || way.size() < best->size()) *best = way;
+// Steps along one axis: `one` sent `times` times, or `counted` filled in for `n`.
+struct Steps {
+  const std::string* one = nullptr;
+  int times = 0;
+  const CountedCapability* counted = nullptr;
+  int n = 0;
+  size_t bytes = 0;
+};
+
+// A move along one axis: a carriage return or nothing, then steps. Ways are
+// weighed by their bytes; only the cheapest is written out.
+struct AxisMove {
+  const std::string* start = nullptr;
+  Steps steps;
+  size_t bytes = 0;
+};
+
+size_t counted_length(const TerminalCaps& caps, const CountedCapability& move, int n) {
+  if (n >= 0 && n <= MAX_TEXT_ROWS && move.length[n] != 0) return move.length[n];
+  return counted_string(caps, move, n).size();
+}
+
+// The shorter of `one` repeated `n` times and `counted` for n.
+bool plan_steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, Steps* way) {
+  size_t repeated = one.size() * static_cast<size_t>(n);
+  if (!counted.format.empty() && (one.empty() || repeated > 3)) {
+    size_t formatted = counted_length(caps, counted, n);
+    if (formatted != 0 && (one.empty() || formatted < repeated)) {
+      *way = Steps{nullptr, 0, &counted, n, formatted};
+      return true;
+    }
+  }
+  if (one.empty()) return false;
+  *way = Steps{&one, n, nullptr, 0, repeated};
+  return true;
+}
+
+void append_steps(const TerminalCaps& caps, const Steps& steps, std::string& out) {
+  if (steps.counted) out += counted_string(caps, *steps.counted, steps.n);
+  for (int i = 0; i < steps.times; ++i) out += *steps.one;
+}
+
+void append_axis(const TerminalCaps& caps, const AxisMove& move, std::string& out) {
+  if (move.start) out += *move.start;
+  append_steps(caps, move.steps, out);
+}
+
+// The first of the cheapest: a later way replaces it only when shorter.
+void consider(AxisMove* best, bool* found, const AxisMove& way) {
+  if (!*found || way.bytes < best->bytes) *best = way;
   *found = true;
 }
 
+AxisMove counted_to(const TerminalCaps& caps, const CountedCapability& move, int n) {
+  Steps steps{nullptr, 0, &move, n, counted_length(caps, move, n)};
+  return AxisMove{nullptr, steps, steps.bytes};
+}
+
 // Along the row, from `from` (-1: unknown) to `to`.
-bool horizontal(const TerminalCaps& caps, int from, int to, std::string* way) {
-  if (from == to) {
-    way->clear();
-    return true;
-  }
+bool horizontal(const TerminalCaps& caps, int from, int to, AxisMove* way) {
+  *way = AxisMove{};
+  if (from == to) return true;
   bool found = false;
-  std::string candidate;
-  if (!caps.cr.empty() && (to == 0 || steps(caps, caps.cuf1, caps.cuf, to, &candidate)))
-    consider(way, &found, to == 0 ? caps.cr : caps.cr + candidate);
-  if (from >= 0 && to > from && steps(caps, caps.cuf1, caps.cuf, to - from, &candidate)) consider(way, &found, candidate);
-  if (from >= 0 && to < from && steps(caps, caps.cub1, caps.cub, from - to, &candidate)) consider(way, &found, candidate);
-  if (!caps.hpa.format.empty() && (!found || way->size() > 3)) consider(way, &found, counted_move(caps, caps.hpa, to));
+  Steps steps;
+  if (!caps.cr.empty() && to == 0) consider(way, &found, AxisMove{&caps.cr, Steps{}, caps.cr.size()});
+  if (!caps.cr.empty() && to > 0 && plan_steps(caps, caps.cuf1, caps.cuf, to, &steps))
+    consider(way, &found, AxisMove{&caps.cr, steps, caps.cr.size() + steps.bytes});
+  if (from >= 0 && to > from && plan_steps(caps, caps.cuf1, caps.cuf, to - from, &steps))
+    consider(way, &found, AxisMove{nullptr, steps, steps.bytes});
+  if (from >= 0 && to < from && plan_steps(caps, caps.cub1, caps.cub, from - to, &steps))
+    consider(way, &found, AxisMove{nullptr, steps, steps.bytes});
+  if (!caps.hpa.format.empty() && (!found || way->bytes > 3)) consider(way, &found, counted_to(caps, caps.hpa, to));
   return found;
 }
 
 // Up or down the column, from the known row `from` to `to`.
-bool vertical(const TerminalCaps& caps, int from, int to, std::string* way) {
-  way->clear();
+bool vertical(const TerminalCaps& caps, int from, int to, AxisMove* way) {
+  *way = AxisMove{};
   if (from == to) return true;
-  bool found = to > from ? steps(caps, caps.cud1, caps.cud, to - from, way) : steps(caps, caps.cuu1, caps.cuu, from - to, way);
-  if (!caps.vpa.format.empty() && (!found || way->size() > 3)) consider(way, &found, counted_move(caps, caps.vpa, to));
+  Steps steps;
+  bool found = to > from ? plan_steps(caps, caps.cud1, caps.cud, to - from, &steps)
+                         : plan_steps(caps, caps.cuu1, caps.cuu, from - to, &steps);
+  if (found) *way = AxisMove{nullptr, steps, steps.bytes};
+  if (!caps.vpa.format.empty() && (!found || way->bytes > 3)) consider(way, &found, counted_to(caps, caps.vpa, to));
   return found;
 }
 }  // namespace
 
-std::string counted_move(const TerminalCaps& caps, const CountedMove& move, int n) {
+std::string counted_string(const TerminalCaps& caps, const CountedCapability& move, int n) {
   if (n < 0 || n > MAX_TEXT_ROWS) return caps.fill_in(move.format, n, 0);
   if (move.length[n] == 0) {
     std::string formatted = caps.fill_in(move.format, n, 0);
@@ -46,31 +103,32 @@ std::string counted_move(const TerminalCaps& caps, const CountedMove& move, int 
   return std::string(move.text[n], move.length[n]);
 }
 
-bool steps(const TerminalCaps& caps, const std::string& one, const CountedMove& counted, int n, std::string* way) {
-  size_t repeated = one.size() * static_cast<size_t>(n);
-  if (!counted.format.empty() && (one.empty() || repeated > 3)) {
-    std::string formatted = counted_move(caps, counted, n);
-    if (!formatted.empty() && (one.empty() || formatted.size() < repeated)) {
-      *way = formatted;
-      return true;
-    }
-  }
-  if (one.empty()) return false;
+bool steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, std::string* way) {
+  Steps planned;
+  if (!plan_steps(caps, one, counted, n, &planned)) return false;
   way->clear();
-  for (int i = 0; i < n; ++i) *way += one;
+  append_steps(caps, planned, *way);
   return true;
 }
 
 std::string cheapest_move(const TerminalCaps& caps, int from_row, int from_column, int row, int column) {
   if (from_row == row && from_column == column) return "";
-  std::string relative, across, down;
+  AxisMove across, down;
   bool have_relative = from_row >= 0 && horizontal(caps, from_column, column, &across) &&
                        vertical(caps, from_row, row, &down);
-  if (have_relative) relative = across + down;  // across first: it settles a cursor waiting to wrap
+  size_t relative = across.bytes + down.bytes;
+  std::string move;
   bool home = row == 0 && column == 0 && !caps.home.empty();
-  if (have_relative && !home && relative.size() <= 4) return relative;  // no cursor address is shorter
-  std::string absolute = home ? caps.home : caps.fill_in(caps.cup, row, column);
-  return have_relative && relative.size() <= absolute.size() ? relative : absolute;
+  // Within 4 bytes, or the fewest a cursor address takes, none is shorter.
+  bool address_may_be_shorter = relative > 4 && relative > format_at_least(caps.cup);
+  if (!have_relative || home || address_may_be_shorter) {
+    move = home ? caps.home : caps.fill_in(caps.cup, row, column);
+    if (!have_relative || relative > move.size()) return move;
+    move.clear();
+  }
+  append_axis(caps, across, move);  // across first: it settles a cursor waiting to wrap
+  append_axis(caps, down, move);
+  return move;
 }
 
 // The fewest bytes a capability's format sends: its characters outside the

@@ -7,11 +7,11 @@
 
 #include "console/terminal/terminal_caps.h"
 
-// `move` filled in for the count `n`, formatted once and kept.
-std::string counted_move(const TerminalCaps& caps, const CountedMove& move, int n);
+// `capability` filled in for the count `n`, formatted once and kept.
+std::string counted_string(const TerminalCaps& caps, const CountedCapability& capability, int n);
 // The shorter of `one` repeated `n` times and `counted` for n; false when
 // the terminal has neither.
-bool steps(const TerminalCaps& caps, const std::string& one, const CountedMove& counted, int n, std::string* way);
+bool steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, std::string* way);
 // The cheapest move from `from_row`, `from_column` to `row`, `column`
 // (0-based). A from_row of -1 is an unknown cursor; a from_column of -1 an
 // unknown column on a known row.

@@ -4,278 +4,47 @@
 #include <cstring>
 
 #include "console/terminal/cursor_moves.h"
-#include "console/terminal/narrow_glyphs.h"
+#include "console/terminal/row_encoder.h"
 
 namespace {
-constexpr uint8_t DOS_COLOUR_BITS = 0x7F;  // the blink bit is not shown
-
-bool blank(uint8_t code) { return code == ' ' || code == 0; }
-
-bool same_cell(const uint8_t* have, const uint8_t* want) {
-  return have[1] == (want[1] & DOS_COLOUR_BITS) && (have[0] == want[0] || (blank(have[0]) && blank(want[0])));
-}
-
-const Pen& pen_of(const TerminalCaps& caps, uint8_t colour) { return caps.pens[colour & DOS_COLOUR_BITS]; }
-
-// The pen a cell is drawn with: its colour's, reversed for a glyph shown as
-// a reversed blank. A full block gets its own colour as background too, so
-// that a font whose block glyph is smaller than its cell leaves no gap.
-Pen cell_pen(const TerminalCaps& caps, const uint8_t* cell) {
-  Pen pen = pen_of(caps, cell[1]);
-  if (caps.glyphs[cell[0]].reversed) {
-    pen.reverse = !pen.reverse;
-  } else if (cell[0] == FULL_BLOCK && pen.foreground >= 0) {
-    pen.background = pen.foreground;
+// `bytes` of cells made blanks of `colour`, four cells at a time.
+void fill_cells(uint8_t* cells, size_t bytes, uint8_t colour) {
+  uint8_t pattern[8];
+  for (int at = 0; at < 8; at += CELL_BYTES) {
+    pattern[at] = ' ';
+    pattern[at + 1] = colour;
   }
-  return pen;
+  size_t at = 0;
+  for (; at + sizeof pattern <= bytes; at += sizeof pattern) std::memcpy(cells + at, pattern, sizeof pattern);
+  std::memcpy(cells + at, pattern, bytes - at);
 }
 
-// Attributes are only added by their strings; taking one away, or going back
-// to a default colour, takes a reset first.
-void set_pen(const TerminalCaps& caps, TerminalView& view, const Pen& want, std::string& out) {
-  Pen& have = view.pen;
-  if (view.pen_known && have == want) return;
-  if (!view.pen_known || (have.bold && !want.bold) || (have.reverse && !want.reverse) ||
-      (want.foreground < 0 && have.foreground >= 0) || (want.background < 0 && have.background >= 0)) {
-    out += caps.sgr0;
-    have = Pen{};
-    view.pen_known = true;
-    if (view.line_drawing == 1) view.line_drawing = -1;  // some resets leave the set, some do not
+// The colour of every one of the cells, blink left out, when they share one; -1 otherwise.
+int one_colour(const uint8_t* cells, size_t bytes) {
+  uint8_t colour = cells[1] & DOS_COLOUR_BITS;
+  uint8_t colours[8] = {}, pattern[8] = {};
+  for (int at = 1; at < 8; at += CELL_BYTES) {
+    colours[at] = DOS_COLOUR_BITS;
+    pattern[at] = colour;
   }
-  if (want.bold && !have.bold) out += caps.bold;
-  if (want.reverse && !have.reverse) out += caps.rev;
-  bool foreground = want.foreground != have.foreground, background = want.background != have.background;
-  if (foreground && background && caps.colours == ColourMode::direct) {
-    // Both in one sequence: "ESC[38;2;R;G;B" ";" "48;2;R;G;Bm".
-    out += caps.setaf[want.foreground];
-    out.back() = ';';
-    out.append(caps.setab[want.background], 2);
-  } else {
-    if (foreground) out += caps.setaf[want.foreground];
-    if (background) out += caps.setab[want.background];
+  uint64_t colour_bits, wanted;
+  std::memcpy(&colour_bits, colours, sizeof colour_bits);
+  std::memcpy(&wanted, pattern, sizeof wanted);
+  size_t at = 0;
+  for (; at + sizeof wanted <= bytes; at += sizeof wanted) {
+    uint64_t word;
+    std::memcpy(&word, cells + at, sizeof word);
+    if ((word & colour_bits) != wanted) return -1;
   }
-  have = want;
+  for (at += 1; at < bytes; at += CELL_BYTES)
+    if ((cells[at] & DOS_COLOUR_BITS) != colour) return -1;
+  return colour;
 }
 
-void set_line_drawing(const TerminalCaps& caps, TerminalView& view, bool on, std::string& out) {
-  if (view.line_drawing == on) return;
-  if (on && !view.line_drawing_loaded) {
-    out += caps.enacs;
-    view.line_drawing_loaded = true;
-  }
-  out += on ? caps.smacs : caps.rmacs;
-  view.line_drawing = on;
-}
-
-// The cursor after a glyph at `column`: on the terminal's last column it
-// stays, waits to wrap, or wraps, as the terminal does.
-void advance_cursor(const TerminalCaps& caps, TerminalView& view, int row, int column) {
-  view.row = row;
-  view.column = column + 1;
-  if (view.column < view.width) return;
-  view.column = -1;
-  if (caps.am && !caps.xenl) view.row = -1;
-}
-
-void put_cell(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column,
-              std::string& out) {
-  const Glyph& glyph = caps.glyphs[want[0]];
-  Pen pen = cell_pen(caps, want);
-  if (!view.pen_known || !(view.pen == pen)) set_pen(caps, view, pen, out);
-  if (view.line_drawing != glyph.line_drawing) set_line_drawing(caps, view, glyph.line_drawing, out);
-  if (glyph.length == 1) {
-    out += glyph.bytes[0];
-  } else {
-    out.append(glyph.bytes, glyph.length);
-  }
-  uint8_t* have = view.cells + row * ROW_BYTES + column * CELL_BYTES;
-  have[0] = want[0];
-  have[1] = want[1] & DOS_COLOUR_BITS;
-  advance_cursor(caps, view, row, column);
-}
-
-// The cheapest move from where the view has the cursor.
-std::string move_to(const TerminalCaps& caps, const TerminalView& view, int row, int column) {
-  return cheapest_move(caps, view.row, view.column, row, column);
-}
-
-// The bytes that rewrite the unchanged cells `from` to `to` - 1 of the row
-// with the pen as it is; -1 when one of them needs another pen or set, or
-// when there are more than any move takes.
-int rewrite_cost(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, int from, int to) {
-  constexpr int LONGEST_MOVE = 16;
-  if (!view.pen_known || to - from > LONGEST_MOVE) return -1;
-  int cost = 0;
-  for (int column = from; column < to; ++column) {
-    const uint8_t* cell = want + column * CELL_BYTES;
-    const Glyph& glyph = caps.glyphs[cell[0]];
-    if (!(cell_pen(caps, cell) == view.pen) || view.line_drawing != glyph.line_drawing) return -1;
-    cost += glyph.length;
-  }
-  return cost;
-}
-
-// Gets to `column` of the row: rewriting the cells on the way when that is
-// shorter than moving over them.
-void reach(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column, std::string& out) {
-  int rewrite = view.row == row && view.column >= 0 && view.column < column
-                    ? rewrite_cost(caps, view, want, view.column, column)
-                    : -1;
-  // No move forward is shorter than one step.
-  size_t shortest = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
-  std::string move = rewrite >= 0 && static_cast<size_t>(rewrite) <= shortest ? ""
-                                                                              : move_to(caps, view, row, column);
-  if (rewrite >= 0 && (move.empty() || rewrite <= static_cast<int>(move.size()))) {
-    for (int c = view.column; c < column; ++c) put_cell(caps, view, want + c * CELL_BYTES, row, c, out);
-    return;
-  }
-  out += move;
-  view.row = row;
-  view.column = column;
-}
-
-// Where the row's closing run of blanks of one colour can be erased, rather
-// than written, from; SCREEN_COLS when nowhere.
-int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, const uint8_t* have,
-                int first, int last) {
-  const uint8_t* end = want + (SCREEN_COLS - 1) * CELL_BYTES;
-  if (!caps.bce || caps.el.empty() || view.width != SCREEN_COLS || !blank(end[0])) return SCREEN_COLS;
-  uint8_t colour = end[1] & DOS_COLOUR_BITS;
-  if (pen_of(caps, colour).reverse) return SCREEN_COLS;  // erasing fills with the colour, never reversed
-  int tail = SCREEN_COLS - 1;
-  while (tail > 0 && blank(want[(tail - 1) * CELL_BYTES]) && (want[(tail - 1) * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
-    --tail;
-  int from = std::max(tail, first);
-  while (from <= last && same_cell(have + from * CELL_BYTES, want + from * CELL_BYTES)) ++from;
-  return from <= last && last - from + 1 > static_cast<int>(caps.el.size()) ? from : SCREEN_COLS;
-}
-
-// Whether a blank cell can be erased, rather than written: where the
-// terminal erases characters in the colour, which is never reversed.
-bool erasable_blank(const TerminalCaps& caps, const uint8_t* cell) {
-  return blank(cell[0]) && caps.bce && !caps.ech.format.empty() && !pen_of(caps, cell[1]).reverse;
-}
-
-// Erases the run of blanks of one colour from `column`, where the cursor is,
-// to `end` at most, when one erase and a move over them is shorter than
-// writing them; how many cells it erased, 0 when none.
-int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column, int end,
-                 std::string& out) {
-  const uint8_t* cell = want + column * CELL_BYTES;
-  if (!erasable_blank(caps, cell)) return 0;
-  uint8_t colour = cell[1] & DOS_COLOUR_BITS;
-  int run = 1;
-  while (column + run < end && blank(cell[run * CELL_BYTES]) && (cell[run * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
-    ++run;
-  std::string erase = counted_move(caps, caps.ech, run), over;
-  bool shorter = !erase.empty() && steps(caps, caps.cuf1, caps.cuf, run, &over) &&
-                 erase.size() + over.size() < static_cast<size_t>(run);
-  if (!shorter) return 0;
-  set_pen(caps, view, pen_of(caps, colour), out);
-  out += erase;
-  uint8_t* have = view.cells + row * ROW_BYTES + column * CELL_BYTES;
-  for (int i = 0; i < run; ++i) {
-    have[i * CELL_BYTES] = ' ';
-    have[i * CELL_BYTES + 1] = colour;
-  }
-  return run;
-}
-
-// Whether the terminal can insert a character: the way to fill the bottom
-// right cell where writing it would scroll.
-bool can_insert(const TerminalCaps& caps) {
-  return !caps.ich1.empty() || !caps.ich.format.empty() || (!caps.smir.empty() && !caps.rmir.empty());
-}
-
-// Fills the last cell of the bottom row without writing there: its glyph is
-// written one cell to the left, then the glyph that belongs there inserted
-// in front of it, which pushes it into the corner.
-void insert_into_corner(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
-  int corner = SCREEN_COLS - 1;
-  const uint8_t* corner_cell = want + corner * CELL_BYTES;
-  out += move_to(caps, view, row, corner - 1);
-  put_cell(caps, view, corner_cell, row, corner - 1, out);
-  out += move_to(caps, view, row, corner - 1);
-  view.column = corner - 1;
-  bool insert_mode = caps.ich1.empty() && caps.ich.format.empty();
-  out += insert_mode ? caps.smir : !caps.ich1.empty() ? caps.ich1 : counted_move(caps, caps.ich, 1);
-  put_cell(caps, view, corner_cell - CELL_BYTES, row, corner - 1, out);
-  if (insert_mode) out += caps.rmir;
-  uint8_t* have = view.cells + row * ROW_BYTES + corner * CELL_BYTES;
-  have[0] = corner_cell[0];
-  have[1] = corner_cell[1] & DOS_COLOUR_BITS;
-}
-
-// Whether erasing the row from its last cell fills that cell as `want` has it.
-bool erase_fills_last(const TerminalCaps& caps, const uint8_t* want) {
-  const uint8_t* end = want + (SCREEN_COLS - 1) * CELL_BYTES;
-  return caps.bce && !caps.el.empty() && blank(end[0]) && !pen_of(caps, end[1]).reverse;
-}
-
-// How a row changes: its changed cells from `first` to `end` - 1 are
-// written, except from `unwritten` on (the bottom right cell, and the one
-// before it when the corner is inserted), then the rest erased when `erase`.
-struct RowChanges {
-  int first = 0, end = 0, unwritten = SCREEN_COLS;
-  bool corner_inserted = false, erase = false;
-};
-
-// False when the row shows as it should.
-bool row_changes(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, int row,
-                 RowChanges* changes) {
-  const uint8_t* have = view.cells + row * ROW_BYTES;
-  int columns = std::min(SCREEN_COLS, view.width);
-  int first = 0, last = columns - 1;
-  while (first < columns && same_cell(have + first * CELL_BYTES, want + first * CELL_BYTES)) ++first;
-  if (first == columns) return false;
-  while (same_cell(have + last * CELL_BYTES, want + last * CELL_BYTES)) --last;
-  int erase_from = erase_start(caps, view, want, have, first, last);
-  // Writing the bottom right cell would scroll the screen: it is erased in
-  // its colour, or inserted from the left, or left as it is.
-  bool corner_changes = caps.am && !caps.xenl && row == view.height - 1 && last == view.width - 1;
-  bool corner_inserted = false;
-  if (corner_changes && erase_from == SCREEN_COLS && view.width == SCREEN_COLS) {
-    if (erase_fills_last(caps, want)) {
-      erase_from = SCREEN_COLS - 1;
-    } else {
-      corner_inserted = can_insert(caps);
-    }
-  }
-  changes->first = first;
-  changes->end = std::min(last + 1, erase_from);
-  changes->unwritten = corner_changes ? view.width - (corner_inserted ? 2 : 1) : SCREEN_COLS;
-  changes->corner_inserted = corner_inserted;
-  changes->erase = erase_from < SCREEN_COLS;
-  return true;
-}
-
-void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
-  RowChanges changes;
-  if (!row_changes(caps, view, want, row, &changes)) return;
-  uint8_t* have = view.cells + row * ROW_BYTES;
-  for (int column = changes.first; column < changes.end; ++column) {
-    const uint8_t* cell = want + column * CELL_BYTES;
-    if (same_cell(have + column * CELL_BYTES, cell) || column >= changes.unwritten) continue;
-    if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
-    if (int erased = erase_blanks(caps, view, want, row, column, std::min(changes.end, changes.unwritten), out)) {
-      column += erased - 1;
-      continue;
-    }
-    put_cell(caps, view, cell, row, column, out);
-  }
-  if (changes.corner_inserted) insert_into_corner(caps, view, want, row, out);
-  if (!changes.erase) return;
-  int erase_from = changes.end;
-  uint8_t colour = want[(SCREEN_COLS - 1) * CELL_BYTES + 1] & DOS_COLOUR_BITS;
-  out += move_to(caps, view, row, erase_from);
-  view.row = row;
-  view.column = erase_from;
-  set_pen(caps, view, pen_of(caps, colour), out);
-  out += caps.el;
-  for (int column = erase_from; column < SCREEN_COLS; ++column) {
-    have[column * CELL_BYTES] = ' ';
-    have[column * CELL_BYTES + 1] = colour;
-  }
+bool has_blank(const uint8_t* cells, size_t bytes) {
+  for (size_t at = 0; at < bytes; at += CELL_BYTES)
+    if (blank(cells[at])) return true;
+  return false;
 }
 
 void encode_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t* cells, int rows, int cursor_x,
@@ -284,9 +53,7 @@ void encode_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t*
   for (int row = 0; row < shown_rows; ++row) encode_row(caps, view, cells + row * ROW_BYTES, row, out);
   int cursor_row = std::clamp(cursor_y - 1, 0, std::max(0, shown_rows - 1));
   int cursor_column = std::clamp(cursor_x - 1, 0, std::min(SCREEN_COLS, view.width) - 1);
-  out += move_to(caps, view, cursor_row, cursor_column);
-  view.row = cursor_row;
-  view.column = cursor_column;
+  move_cursor(caps, view, cursor_row, cursor_column, out);
 }
 
 // The colour a clear could fill the terminal with before the frame: the
@@ -295,13 +62,18 @@ void encode_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t*
 // otherwise.
 int clear_colour(const TerminalCaps& caps, const TerminalView& view, const uint8_t* cells, int rows) {
   if (!caps.bce || caps.clear.empty() || view.width != SCREEN_COLS || view.height != rows) return -1;
-  int counts[128] = {};
   size_t used = static_cast<size_t>(rows) * ROW_BYTES;
-  for (size_t at = 0; at < used; at += CELL_BYTES)
-    if (blank(cells[at])) ++counts[cells[at + 1] & DOS_COLOUR_BITS];
-  int commonest = 0;
-  for (int colour = 1; colour < 128; ++colour)
-    if (counts[colour] > counts[commonest]) commonest = colour;
+  // Of one colour, the commonest is that one, or 0 when there is no blank.
+  int commonest = one_colour(cells, used);
+  if (commonest >= 0 && !has_blank(cells, used)) commonest = 0;
+  if (commonest < 0) {
+    int counts[128] = {};
+    for (size_t at = 0; at < used; at += CELL_BYTES)
+      if (blank(cells[at])) ++counts[cells[at + 1] & DOS_COLOUR_BITS];
+    commonest = 0;
+    for (int colour = 1; colour < 128; ++colour)
+      if (counts[colour] > counts[commonest]) commonest = colour;
+  }
   return pen_of(caps, static_cast<uint8_t>(commonest)).reverse ? -1 : commonest;
 }
 
@@ -320,11 +92,8 @@ void copy_view(TerminalView& to, const TerminalView& from) {
 // How many of the last rows the frame leaves as the terminal shows them.
 int kept_rows(const TerminalView& view, const uint8_t* cells, int rows) {
   int kept = 0;
-  for (int row = rows - 1; row >= 0; --row, ++kept) {
-    const uint8_t *want = cells + row * ROW_BYTES, *have = view.cells + row * ROW_BYTES;
-    for (int column = 0; column < SCREEN_COLS; ++column)
-      if (!same_cell(have + column * CELL_BYTES, want + column * CELL_BYTES)) return kept;
-  }
+  for (int row = rows - 1; row >= 0; --row, ++kept)
+    if (changed_cells(view.cells + row * ROW_BYTES, cells + row * ROW_BYTES, SCREEN_COLS).any()) return kept;
   return kept;
 }
 
@@ -337,9 +106,9 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
   set_pen(caps, trial, pen_of(caps, colour), out);
   int blanked = trial.height - kept;
   if (kept > 0 && !caps.il.format.empty()) {
-    out += move_to(caps, trial, 0, 0);
-    out += counted_move(caps, caps.dl, blanked);
-    out += counted_move(caps, caps.il, blanked);
+    move_cursor(caps, trial, 0, 0, out);
+    out += counted_string(caps, caps.dl, blanked);
+    out += counted_string(caps, caps.il, blanked);
     trial.row = 0;
     trial.column = -1;  // some terminals go to the row's start, some stay
   } else if (trial.row == 0 && trial.column == 0 && !caps.ed.empty()) {
@@ -348,13 +117,7 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
     out += caps.clear;
     trial.row = trial.column = 0;
   }
-  for (int row = 0; row < blanked; ++row) {
-    uint8_t* have = trial.cells + row * ROW_BYTES;
-    for (int column = 0; column < SCREEN_COLS; ++column) {
-      have[column * CELL_BYTES] = ' ';
-      have[column * CELL_BYTES + 1] = colour;
-    }
-  }
+  fill_cells(trial.cells, static_cast<size_t>(blanked) * ROW_BYTES, colour);
 }
 
 
@@ -373,7 +136,7 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
   bool cursor_may_be_at_column_0 = true;
   int shown_rows = std::min(rows, view.height);
   for (int row = 0; row < shown_rows; ++row) {
-    const uint8_t *want = cells + row * ROW_BYTES, *have = view.cells + row * ROW_BYTES;
+    const uint8_t* want = cells + row * ROW_BYTES;
     RowChanges changes;
     if (!row_changes(caps, view, want, row, &changes)) continue;
     bool reached = changes.erase || changes.corner_inserted;
@@ -384,7 +147,26 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
     int blank_colour = -1, first_changed = -1;
     int run_end = std::min(changes.end, changes.unwritten);
     if (changes.erase) bytes += caps.el.size();
+    CellMask text = caps.ascii_as_is ? ascii_text_cells(want, run_end) : CellMask{};
     for (int column = changes.first; column <= changes.end; ++column) {
+      // ASCII text outside a run of blanks: a byte a cell, written or
+      // crossed, counted a run at a time.
+      if (blank_colour < 0 && text.has(column)) {
+        for (int stop = next_not_in(text, column, run_end); column < stop;) {
+          bool written = changes.changed.has(column);
+          int to = written ? next_not_in(changes.changed, column, stop) : next_in(changes.changed, column, stop);
+          if (written) {
+            bytes += static_cast<size_t>(to - column) + std::min(gap, move_right);
+            gap = 0;
+            reached = true;
+          } else if (reached) {
+            gap += static_cast<size_t>(to - column);
+          }
+          column = to;
+        }
+        --column;  // the loop goes on from the cell after the run
+        continue;
+      }
       const uint8_t* cell = want + column * CELL_BYTES;
       int colour = column < run_end && erasable_blank(caps, cell) ? cell[1] & DOS_COLOUR_BITS : -1;
       if (colour != blank_colour) {
@@ -396,7 +178,7 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
       }
       if (column == changes.end) break;
       size_t glyph = caps.glyphs[cell[0]].length;
-      if (same_cell(have + column * CELL_BYTES, cell) || column >= changes.unwritten) {
+      if (!changes.changed.has(column) || column >= changes.unwritten) {
         if (reached) gap += glyph;
         continue;
       }
@@ -419,11 +201,7 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
 
 // The rows the terminal has, only: the rest of the view is never read.
 void fill_view(TerminalView& view, uint8_t colour) {
-  size_t used = static_cast<size_t>(std::clamp(view.height, 0, MAX_TEXT_ROWS)) * ROW_BYTES;
-  for (size_t at = 0; at < used; at += CELL_BYTES) {
-    view.cells[at] = ' ';
-    view.cells[at + 1] = colour;
-  }
+  fill_cells(view.cells, static_cast<size_t>(std::clamp(view.height, 0, MAX_TEXT_ROWS)) * ROW_BYTES, colour);
 }
 }  // namespace
 
@@ -438,9 +216,7 @@ void view_forget(TerminalView& view, int width, int height) {
 }
 
 void encode_move(const TerminalCaps& caps, TerminalView& view, int row, int column, std::string& out) {
-  out += move_to(caps, view, row, column);
-  view.row = row;
-  view.column = column;
+  move_cursor(caps, view, row, column, out);
 }
 
 void encode_default_pen(const TerminalCaps& caps, TerminalView& view, std::string& out) {

@@ -1,29 +1,16 @@
 // Turns the console's cell memory into the bytes that bring a terminal from
-// what it shows to the new frame: only the cells that changed, the cheapest
-// cursor move to each run of them, colours only when they change, and the
-// rest of a row erased where the terminal fills it with the colour. No I/O.
+// what it shows to the new frame. Each row is encoded as its changes
+// (row_encoder); the frame decides between those changes and the screen
+// blanked first (cleared, or its rows deleted and inserted above rows it
+// keeps), whichever is shorter. No I/O.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
+#include "console/terminal/row_encoder.h"
 #include "console/terminal/terminal_caps.h"
-
-// Colour bytes the view holds besides DOS colours (which use 7 bits).
-constexpr uint8_t COLOUR_DEFAULT = 0x80;  // a blank in the terminal's own colours
-constexpr uint8_t COLOUR_UNKNOWN = 0x81;  // whatever the terminal shows there
-
-// What the terminal shows and how it is set, as far as we know it.
-struct TerminalView {
-  uint8_t cells[MAX_TEXT_ROWS * ROW_BYTES];
-  int width = SCREEN_COLS, height = MIN_TEXT_ROWS;  // the terminal's size
-  int row = -1, column = -1;  // the cursor, 0-based; row -1: unknown, column -1: unknown on a known row
-  bool pen_known = false;
-  Pen pen;
-  int line_drawing = -1;  // the line-drawing set: 1 on, 0 off, -1 unknown
-  bool line_drawing_loaded = false;  // enacs sent since the terminal was last taken
-};
 
 // Everything unknown, on a terminal of `width` × `height`.
 void view_forget(TerminalView& view, int width, int height);

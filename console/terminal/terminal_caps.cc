@@ -84,7 +84,7 @@ CapsLoad load_description() {
 }
 
 // A new format forgets the moves formatted from the old one.
-void set_counted_move(CountedMove& move, const std::string& format) {
+void set_counted_move(CountedCapability& move, const std::string& format) {
   if (move.format == format) return;
   move.format = format;
   std::memset(move.length, 0, sizeof move.length);
@@ -229,6 +229,12 @@ void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::str
     if (code == FULL_BLOCK && caps.rev.empty()) glyph.bytes[0] = '#';
     glyph.reversed = code == FULL_BLOCK && !caps.rev.empty();
   }
+  caps.ascii_as_is = true;
+  for (int code = ' '; code < 0x7F; ++code) {
+    const Glyph& glyph = caps.glyphs[code];
+    caps.ascii_as_is = caps.ascii_as_is && glyph.length == 1 && glyph.bytes[0] == code && !glyph.line_drawing &&
+                       !glyph.reversed;
+  }
 }
 
 CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols) {
@@ -251,7 +257,7 @@ CapsLoad terminal_caps_load(TerminalCaps& caps, int* rows, int* cols) {
   };
   for (const auto& s : strings) *s.field = capability(s.name);
   struct {
-    CountedMove* move;
+    CountedCapability* move;
     const char* name;
   } moves[] = {{&caps.cud, "cud"}, {&caps.cuu, "cuu"}, {&caps.cuf, "cuf"},
                {&caps.cub, "cub"}, {&caps.hpa, "hpa"}, {&caps.vpa, "vpa"},

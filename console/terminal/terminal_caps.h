@@ -34,9 +34,10 @@ struct Pen {
   bool operator==(const Pen&) const = default;
 };
 
-// A capability with one count (a move by it or to it on one axis, or lines
-// inserted or deleted): its format, and each count's string once formatted.
-struct CountedMove {
+// A capability with one count (a move by it or to it on one axis, lines
+// inserted or deleted, blanks inserted or erased): its format, and each
+// count's string once formatted.
+struct CountedCapability {
   std::string format;
   mutable char text[MAX_TEXT_ROWS + 1][7];
   mutable uint8_t length[MAX_TEXT_ROWS + 1] = {};  // 0: not formatted yet
@@ -48,17 +49,18 @@ struct CountedMove {
 // some terminals lack the moves by tab stops their descriptions name.
 struct TerminalCaps {
   std::string cup, home, cr, cud1, cuu1, cuf1, cub1;
-  CountedMove cud, cuu, cuf, cub, hpa, vpa, il, dl;  // il, dl: insert and delete lines
+  CountedCapability cud, cuu, cuf, cub, hpa, vpa, il, dl;  // il, dl: insert and delete lines
   std::string el, ed, clear, sgr0, bold, rev, smacs, rmacs, bel;
   std::string enacs;                // loads the line-drawing set, before smacs is first used
   std::string ich1, smir, rmir;     // insert one blank; insert mode on and off
-  CountedMove ich;                  // insert blanks
-  CountedMove ech;                  // erase characters: blanks in the colour from the cursor on, which stays
+  CountedCapability ich;            // insert blanks
+  CountedCapability ech;            // erase characters: blanks in the colour from the cursor on, which stays
   std::string setaf[16], setab[16];  // ready to send, by pen colour
   ColourMode colours = ColourMode::none;
   bool bce = false, am = false, xenl = false;
   bool utf8 = false;  // the glyphs beyond ASCII are sent as UTF-8
   Glyph glyphs[256];
+  bool ascii_as_is = false;  // every printable ASCII glyph is its own byte, in no set, not reversed
   Pen pens[128];  // by DOS colour byte, blink left out
   // Fills in a parameterised capability: terminfo's formatter for a loaded
   // terminal, the common formats alone otherwise.
@@ -78,8 +80,8 @@ struct GlyphSource {
 // its byte in the locale's set, else through the line-drawing set when the
 // terminal has one (`line_drawing_map`, as terminfo's acsc: pairs of the
 // set's letter and the character the terminal takes for it), else as its
-// ASCII stand-in; caps.utf8, whether the source decodes UTF-8; and
-// caps.pens, the colours.
+// ASCII stand-in; caps.utf8, whether the source decodes UTF-8;
+// caps.ascii_as_is; and caps.pens, the colours.
 void complete_caps(TerminalCaps& caps, const GlyphSource& source, const std::string& line_drawing_map);
 
 enum class CapsLoad { loaded, no_description, no_cursor_addressing };

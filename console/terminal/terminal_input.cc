@@ -1,9 +1,11 @@
 // The key wait: reads the terminal's bytes, decodes them into keys and
 // queues them, and acts on signals between reads.
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <deque>
 
@@ -16,11 +18,31 @@
 namespace {
 constexpr size_t INPUT_BYTES = 64;
 constexpr size_t MAX_QUEUED_KEYS = 1024;  // beyond this, input waits in the terminal
-constexpr long ESCAPE_WAIT_NS = 25'000'000;
+constexpr int ESCAPE_WAIT_MS = 25;
 
 uint8_t pending[INPUT_BYTES];  // read but not yet decoded
 size_t pending_length = 0;
 std::deque<Key> queued;
+
+// The wake pipe: a signal handler writes to it, and the key wait polls it
+// beside the terminal. Both ends close on exec, so the menu program never
+// gets them; without it (no descriptors left) a signal is acted on at the
+// next key instead.
+volatile sig_atomic_t wake_pipe[2] = {-1, -1};
+
+void open_wake_pipe() {
+  if (wake_pipe[0] >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wake_pipe[1] = ends[1];
+  wake_pipe[0] = ends[0];
+}
+
+void drain_wake_pipe() {
+  char bytes[64];
+  while (read(wake_pipe[0], bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
+  }
+}
 
 // A key typed while the size notice shows is dropped, so nothing typed at
 // the notice acts later; only Ctrl-C acts, and ends the program.
@@ -67,10 +89,12 @@ void tty_input_reset() {
 }
 
 // Keys queued before the size notice came up wait until the screen is back.
-// Before waiting, the flags are looked at again with the handled signals
-// blocked, which only the poll unblocks: no resize or continue is missed
-// between the look and the wait. A queued key takes no system call.
+// A resize or a continue that comes after the flags were looked at ends the
+// wait through the wake pipe, so none is missed between the look and the
+// wait, and no signal mask is touched on the way. A queued key takes no
+// system call; a typed one takes the poll and the read.
 Key tty_read_key() {
+  open_wake_pipe();
   for (;;) {
     if (signal_waiting()) {
       act_on_signals();
@@ -85,22 +109,18 @@ Key tty_read_key() {
       queued.pop_front();
       return key;
     }
-    sigset_t old_mask;
-    sigprocmask(SIG_BLOCK, handled_signals(), &old_mask);
-    if (signal_waiting()) {
-      sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    bool queue_full = queued.size() >= MAX_QUEUED_KEYS;
+    pollfd waits[2] = {{STDIN_FILENO, static_cast<short>(queue_full || pending_length == INPUT_BYTES ? 0 : POLLIN), 0},
+                       {wake_pipe[0], POLLIN, 0}};
+    bool prefix_waiting = pending_length > 0 && !queue_full;
+    int ready = poll(waits, 2, prefix_waiting ? ESCAPE_WAIT_MS : -1);
+    if (ready < 0) {
+      if (errno != EINTR) tty_lost();
       continue;
     }
-    bool queue_full = queued.size() >= MAX_QUEUED_KEYS;
-    pollfd input{STDIN_FILENO, static_cast<short>(queue_full || pending_length == INPUT_BYTES ? 0 : POLLIN), 0};
-    timespec escape_wait{0, ESCAPE_WAIT_NS};
-    bool prefix_waiting = pending_length > 0 && !queue_full;
-    int ready = ppoll(&input, 1, prefix_waiting ? &escape_wait : nullptr, &old_mask);
-    int error = errno;
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    if (ready < 0) {
-      if (error != EINTR) tty_lost();
-    } else if (ready == 0) {
+    if (waits[1].revents & POLLIN) drain_wake_pipe();
+    const pollfd& input = waits[0];
+    if (ready == 0) {
       decode_pending(false);  // nothing more came: a lone Escape, or a cut-off sequence
     } else if (input.revents & POLLIN) {
       if (!read_input()) tty_lost();
@@ -108,4 +128,9 @@ Key tty_read_key() {
       tty_lost();
     }
   }
+}
+
+void wake_key_wait() {
+  int fd = wake_pipe[1];
+  if (fd >= 0) (void)!write(fd, "", 1);  // a full pipe wakes the wait already
 }

@@ -64,12 +64,14 @@ void tty_give_back_now();
 // The terminal has gone away: restores what can be restored and exits 129.
 [[noreturn]] void tty_lost();
 
-// Signals: catching them and giving back the handlers found; the set the key
-// wait blocks outside its poll, whether a resize or a continue is waiting to
-// be acted on, and acting on it (a redraw). Signals that end or stop the
-// program act at once wherever it is.
+// Ends the key wait, from a signal handler: a resize or a continue is
+// waiting to be acted on. Async-signal-safe.
+void wake_key_wait();
+
+// Signals: catching them and giving back the handlers found; whether a
+// resize or a continue is waiting to be acted on, and acting on it (a
+// redraw). Signals that end or stop the program act at once wherever it is.
 void install_signal_handlers();
 void restore_signal_handlers();
-const sigset_t* handled_signals();
 bool signal_waiting();
 void act_on_signals();

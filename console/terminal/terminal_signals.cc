@@ -47,6 +47,7 @@ void stop_now() {
   raise(SIGSTOP);
   if (was_taken) tty_raw_modes_now();
   continued = 1;
+  wake_key_wait();
 }
 
 // The one handler of every handled signal.
@@ -55,10 +56,12 @@ void on_signal(int signal_number, siginfo_t* info, void*) {
   switch (signal_number) {
     case SIGWINCH:
       resized = 1;
+      wake_key_wait();
       break;
     case SIGCONT:  // after a stop this handler did not see (SIGSTOP)
       if (tty_taken()) tty_raw_modes_now();
       continued = 1;
+      wake_key_wait();
       break;
     case SIGTSTP:
       stop_now();
@@ -85,12 +88,10 @@ void install_signal_handlers() {
   for (int signal_number : HANDLED_SIGNALS) sigaddset(&handled_set, signal_number);
   action.sa_mask = handled_set;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigemptyset(&handled_set);
   for (size_t i = 0; i < HANDLED_COUNT; ++i) {
     sigaction(HANDLED_SIGNALS[i], nullptr, &previous_actions[i]);
     if (previous_actions[i].sa_handler == SIG_IGN) continue;
     sigaction(HANDLED_SIGNALS[i], &action, nullptr);
-    sigaddset(&handled_set, HANDLED_SIGNALS[i]);
   }
   handlers_installed = true;
 }
@@ -100,8 +101,6 @@ void restore_signal_handlers() {
   for (size_t i = 0; i < HANDLED_COUNT; ++i) sigaction(HANDLED_SIGNALS[i], &previous_actions[i], nullptr);
   handlers_installed = false;
 }
-
-const sigset_t* handled_signals() { return &handled_set; }
 
 bool signal_waiting() { return resized || continued; }
 
