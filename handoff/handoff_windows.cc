@@ -8,6 +8,7 @@
 // two processes run: the runner and the program in use.
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,9 @@ namespace {
 constexpr const wchar_t* RUNNER_VARIABLE = L"TIEMPORA_HANDOFF_PIPE";
 constexpr DWORD PIPE_BYTES = 256 * 1024;
 constexpr DWORD MAX_REQUEST_CHARS = 3 * 32768;
+// The status a program ends with once it has left the runner its request: no
+// program of the package ends with it otherwise.
+constexpr long HANDED_OFF = 0x48414E44;
 
 // What a program asks the runner to start: three texts, each ending in NUL.
 struct Request {
@@ -101,16 +105,24 @@ long start_and_wait(const Request& request) {
   return static_cast<long>(status);
 }
 
-// The request a program left in the pipe before it ended, if it left one.
+// The request the program that just ended wrote whole before it ended with
+// HANDED_OFF. The pipe may not show it yet when the runner sees the program
+// end, so the runner reads until it has all three texts.
 bool take_request(HANDLE pipe, Request& request) {
-  DWORD available = 0;
-  if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available == 0) return false;
-  std::wstring text(available / sizeof(wchar_t), L'\0');
-  DWORD got = 0;
-  if (!ReadFile(pipe, text.data(), available, &got, nullptr)) return false;
-  text.resize(got / sizeof(wchar_t));
+  std::string bytes;
+  auto texts = [&bytes] {
+    std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+    return text;
+  };
+  for (std::wstring text; std::count(text.begin(), text.end(), L'\0') < 3; text = texts()) {
+    char buffer[4096];
+    DWORD got = 0;
+    if (!ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) || got == 0) return false;
+    bytes.append(buffer, got);
+  }
+  std::wstring text = texts();
   size_t first = text.find(L'\0'), second = text.find(L'\0', first + 1);
-  if (first == std::wstring::npos || second == std::wstring::npos) return false;
   request.program = text.substr(0, first);
   request.command_line = text.substr(first + 1, second - first - 1);
   request.folder = text.substr(second + 1, text.find(L'\0', second + 1) - second - 1);
@@ -145,11 +157,16 @@ void run_chain(Request request) {
     return;
   }
   // A later program that cannot be started ends the chain as a failed
-  // hand-off ends a program: with the status of the one that asked.
-  while (take_request(read_end, request)) {
+  // hand-off ends a program: with status 0.
+  while (status == HANDED_OFF) {
+    if (!take_request(read_end, request)) {
+      status = 1;
+      break;
+    }
     long next = start_and_wait(request);
     if (next < 0) {
       write_utf8(stderr, "can't start " + utf8_from_wide(request.program) + ": " + std::strerror(errno) + "\n");
+      status = 0;
       break;
     }
     status = next;
@@ -165,7 +182,7 @@ void ask_runner(HANDLE pipe, const Request& request) {
   std::fflush(nullptr);
   if (WriteFile(pipe, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr) &&
       written == text.size() * sizeof(wchar_t))
-    ExitProcess(0);
+    ExitProcess(static_cast<UINT>(HANDED_OFF));
   errno = EPIPE;
 }
 }  // namespace
