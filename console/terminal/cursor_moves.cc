@@ -111,24 +111,28 @@ bool steps(const TerminalCaps& caps, const std::string& one, const CountedCapabi
   return true;
 }
 
-std::string cheapest_move(const TerminalCaps& caps, int from_row, int from_column, int row, int column) {
-  if (from_row == row && from_column == column) return "";
+void append_cheapest_move(const TerminalCaps& caps, int from_row, int from_column, int row, int column,
+                          std::string& out) {
+  if (from_row == row && from_column == column) return;
   AxisMove across, down;
   bool have_relative = from_row >= 0 && horizontal(caps, from_column, column, &across) &&
                        vertical(caps, from_row, row, &down);
   size_t relative = across.bytes + down.bytes;
-  std::string move;
   bool home = row == 0 && column == 0 && !caps.home.empty();
   // Within 4 bytes, or the fewest a cursor address takes, none is shorter.
   bool address_may_be_shorter = relative > 4 && relative > format_at_least(caps.cup);
   if (!have_relative || home || address_may_be_shorter) {
-    move = home ? caps.home : caps.fill_in(caps.cup, row, column);
-    if (!have_relative || relative > move.size()) return move;
-    move.clear();
+    size_t start = out.size();
+    if (home) {
+      out += caps.home;
+    } else {
+      out += caps.fill_in(caps.cup, row, column);
+    }
+    if (!have_relative || relative > out.size() - start) return;
+    out.resize(start);
   }
-  append_axis(caps, across, move);  // across first: it settles a cursor waiting to wrap
-  append_axis(caps, down, move);
-  return move;
+  append_axis(caps, across, out);  // across first: it settles a cursor waiting to wrap
+  append_axis(caps, down, out);
 }
 
 // The fewest bytes a capability's format sends: its characters outside the

@@ -136,11 +136,6 @@ void write_cells(const TerminalCaps& caps, TerminalView& view, const uint8_t* ce
   advance_cursor(caps, view, row, column + count - 1);
 }
 
-// The cheapest move from where the view has the cursor.
-std::string move_to(const TerminalCaps& caps, const TerminalView& view, int row, int column) {
-  return cheapest_move(caps, view.row, view.column, row, column);
-}
-
 // The bytes that rewrite the unchanged cells `from` to `to` - 1 of the row
 // with the pen as it is; -1 when one of them needs another pen or set, or
 // when there are more than any move takes.
@@ -164,13 +159,18 @@ void reach(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, in
   int rewrite = view.row == row && from >= 0 && from < column ? rewrite_cost(caps, view, want, from, column) : -1;
   // No move forward is shorter than one step.
   size_t shortest = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
-  std::string move = rewrite >= 0 && static_cast<size_t>(rewrite) <= shortest ? ""
-                                                                              : move_to(caps, view, row, column);
-  if (rewrite >= 0 && (move.empty() || rewrite <= static_cast<int>(move.size()))) {
+  bool rewritten = rewrite >= 0 && static_cast<size_t>(rewrite) <= shortest;
+  if (!rewritten) {
+    size_t start = out.size();
+    append_cheapest_move(caps, view.row, view.column, row, column, out);
+    size_t move = out.size() - start;
+    rewritten = rewrite >= 0 && (move == 0 || static_cast<size_t>(rewrite) <= move);
+    if (rewritten) out.resize(start);
+  }
+  if (rewritten) {
     write_cells(caps, view, want + from * CELL_BYTES, column - from, row, from, out);
     return;
   }
-  out += move;
   view.row = row;
   view.column = column;
 }
@@ -403,7 +403,7 @@ CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns) {
 
 
 void move_cursor(const TerminalCaps& caps, TerminalView& view, int row, int column, std::string& out) {
-  out += move_to(caps, view, row, column);
+  append_cheapest_move(caps, view.row, view.column, row, column, out);
   view.row = row;
   view.column = column;
 }
