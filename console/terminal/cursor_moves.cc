@@ -21,11 +21,6 @@ struct AxisMove {
   size_t bytes = 0;
 };
 
-size_t counted_length(const TerminalCaps& caps, const CountedCapability& move, int n) {
-  if (n >= 0 && n <= MAX_TEXT_ROWS && move.length[n] != 0) return move.length[n];
-  return counted_string(caps, move, n).size();
-}
-
 // The shorter of `one` repeated `n` times and `counted` for n.
 bool plan_steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, Steps* way) {
   size_t repeated = one.size() * static_cast<size_t>(n);
@@ -42,7 +37,7 @@ bool plan_steps(const TerminalCaps& caps, const std::string& one, const CountedC
 }
 
 void append_steps(const TerminalCaps& caps, const Steps& steps, std::string& out) {
-  if (steps.counted) out += counted_string(caps, *steps.counted, steps.n);
+  if (steps.counted) append_counted(caps, *steps.counted, steps.n, out);
   for (int i = 0; i < steps.times; ++i) out += *steps.one;
 }
 
@@ -103,12 +98,22 @@ std::string counted_string(const TerminalCaps& caps, const CountedCapability& mo
   return std::string(move.text[n], move.length[n]);
 }
 
-bool steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, std::string* way) {
+size_t counted_length(const TerminalCaps& caps, const CountedCapability& move, int n) {
+  if (n >= 0 && n <= MAX_TEXT_ROWS && move.length[n] != 0) return move.length[n];
+  return counted_string(caps, move, n).size();
+}
+
+void append_counted(const TerminalCaps& caps, const CountedCapability& move, int n, std::string& out) {
+  if (n >= 0 && n <= MAX_TEXT_ROWS && move.length[n] != 0) {
+    out.append(move.text[n], move.length[n]);
+    return;
+  }
+  out += counted_string(caps, move, n);
+}
+
+size_t steps_length(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n) {
   Steps planned;
-  if (!plan_steps(caps, one, counted, n, &planned)) return false;
-  way->clear();
-  append_steps(caps, planned, *way);
-  return true;
+  return plan_steps(caps, one, counted, n, &planned) ? planned.bytes : SIZE_MAX;
 }
 
 void append_cheapest_move(const TerminalCaps& caps, int from_row, int from_column, int row, int column,

@@ -216,12 +216,11 @@ int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* wa
   while (column + run < end && blank(cell[run * CELL_BYTES]) &&
          (cell[run * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
     ++run;
-  std::string erase = counted_string(caps, caps.ech, run), over;
-  bool shorter = !erase.empty() && steps(caps, caps.cuf1, caps.cuf, run, &over) &&
-                 erase.size() + over.size() < static_cast<size_t>(run);
+  size_t erase = counted_length(caps, caps.ech, run), over = steps_length(caps, caps.cuf1, caps.cuf, run);
+  bool shorter = erase != 0 && over != SIZE_MAX && erase + over < static_cast<size_t>(run);
   if (!shorter) return 0;
   set_pen(caps, view, pen_of(caps, colour), out);
-  out += erase;
+  append_counted(caps, caps.ech, run, out);
   return run;
 }
 
@@ -474,7 +473,11 @@ bool row_changes(const TerminalCaps& caps, const TerminalView& view, const uint8
 
 void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
   RowChanges changes;
-  if (!row_changes(caps, view, want, row, &changes)) return;
+  if (row_changes(caps, view, want, row, &changes)) encode_row_changes(caps, view, want, row, changes, out);
+}
+
+void encode_row_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row,
+                        const RowChanges& changes, std::string& out) {
   int end = std::min(changes.end, changes.unwritten);
   AsciiRuns runs = caps.ascii_as_is ? ascii_runs(want, end) : AsciiRuns{};
   CellMask changed_text{{changes.changed.bits[0] & runs.text.bits[0], changes.changed.bits[1] & runs.text.bits[1]}};

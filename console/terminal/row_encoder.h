@@ -69,6 +69,9 @@ struct RowChanges {
 bool row_changes(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, int row, RowChanges* changes);
 // Appends what brings row `row` of the terminal to `want`; the view then shows it.
 void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out);
+// The same, from the row's changes as row_changes found them in the view as it is.
+void encode_row_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row,
+                        const RowChanges& changes, std::string& out);
 
 // Sets the terminal's colours and attributes to `want`, sending only what
 // changes; every change of colour goes through here.
