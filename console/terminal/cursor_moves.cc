@@ -85,6 +85,17 @@ bool vertical(const TerminalCaps& caps, int from, int to, AxisMove* way) {
   if (!caps.vpa.format.empty() && (!found || way->bytes > 3)) consider(way, &found, counted_to(caps, caps.vpa, to));
   return found;
 }
+// The fewest bytes a cursor address takes, kept for the last terminal's
+// address: most moves weigh it.
+size_t address_at_least(const TerminalCaps& caps) {
+  thread_local std::string format;
+  thread_local size_t bytes = 0;
+  if (caps.cup != format || bytes == 0) {
+    format = caps.cup;
+    bytes = format_at_least(format);
+  }
+  return bytes;
+}
 }  // namespace
 
 std::string counted_string(const TerminalCaps& caps, const CountedCapability& move, int n) {
@@ -125,7 +136,7 @@ void append_cheapest_move(const TerminalCaps& caps, int from_row, int from_colum
   size_t relative = across.bytes + down.bytes;
   bool home = row == 0 && column == 0 && !caps.home.empty();
   // Within 4 bytes, or the fewest a cursor address takes, none is shorter.
-  bool address_may_be_shorter = relative > 4 && relative > format_at_least(caps.cup);
+  bool address_may_be_shorter = relative > 4 && relative > address_at_least(caps);
   if (!have_relative || home || address_may_be_shorter) {
     size_t start = out.size();
     if (home) {

@@ -181,6 +181,15 @@ int closing_blanks_start(const uint8_t* want, uint8_t colour) {
   const uint8_t blanks[8] = {' ', colour, ' ', colour, ' ', colour, ' ', colour};
   uint64_t four_blanks = load_cells(blanks);
   int tail = SCREEN_COLS - 1;
+#if defined(__SSE2__)
+  __m128i eight_blanks = _mm_set1_epi16(static_cast<short>(' ' | colour << 8));
+  while (tail >= SSE_CELLS + 1) {
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(want + (tail - SSE_CELLS) * CELL_BYTES));
+    __m128i shown = blanks_as_spaces(_mm_and_si128(cells, _mm_set1_epi16(0x7FFF)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(shown, eight_blanks)) != 0xFFFF) break;
+    tail -= SSE_CELLS;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little)
     while (tail >= WORD_CELLS + 1 &&
            blanks_as_spaces(load_cells(want + (tail - WORD_CELLS) * CELL_BYTES) & SHOWN_BITS) == four_blanks)
