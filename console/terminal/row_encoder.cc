@@ -61,12 +61,18 @@ __m128i blanks_as_spaces(__m128i cells) {
   return _mm_or_si128(cells, _mm_and_si128(zero_code, _mm_set1_epi16(' ')));
 }
 
-// Which of eight cells, one a bit, differ: as changed_of_four, in one register.
-unsigned changed_of_eight(const uint8_t* have, const uint8_t* want) {
+// Whether each of eight cells, a lane each, shows alike: as changed_of_four, in one register.
+__m128i same_of_eight(const uint8_t* have, const uint8_t* want) {
   __m128i had = blanks_as_spaces(_mm_loadu_si128(reinterpret_cast<const __m128i*>(have)));
   __m128i wanted = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(want)), _mm_set1_epi16(0x7FFF));
-  __m128i same = _mm_cmpeq_epi16(had, blanks_as_spaces(wanted));
-  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(same, _mm_setzero_si128()))) & 0xFF;
+  return _mm_cmpeq_epi16(had, blanks_as_spaces(wanted));
+}
+
+// Which of sixteen cells, one a bit, differ.
+uint64_t changed_of_sixteen(const uint8_t* have, const uint8_t* want) {
+  constexpr int EIGHT = 8 * CELL_BYTES;
+  __m128i same = _mm_packs_epi16(same_of_eight(have, want), same_of_eight(have + EIGHT, want + EIGHT));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xFFFF;
 }
 #endif
 
@@ -393,8 +399,9 @@ CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns) {
   CellMask changed;
   int column = 0;
 #if defined(__SSE2__)
-  for (; column + SSE_CELLS <= columns; column += SSE_CELLS)
-    changed.bits[column >> 6] |= uint64_t{changed_of_eight(have + column * CELL_BYTES, want + column * CELL_BYTES)}
+  // Sixteen at a time, which never straddle the mask's two words.
+  for (; column + 2 * SSE_CELLS <= columns; column += 2 * SSE_CELLS)
+    changed.bits[column >> 6] |= changed_of_sixteen(have + column * CELL_BYTES, want + column * CELL_BYTES)
                                  << (column & 63);
 #endif
   if constexpr (std::endian::native == std::endian::little) {
