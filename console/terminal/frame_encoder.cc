@@ -1,6 +1,7 @@
 #include "console/terminal/frame_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "console/terminal/cursor_moves.h"
@@ -137,6 +138,19 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
 }
 
 
+// `text` and each space that text follows: a byte, written or crossed, as
+// text is, since erasing one cell never takes less (see erased_run below).
+CellMask with_spaces_before_text(const uint8_t* want, const CellMask& text) {
+  CellMask widened = text;
+  uint64_t before_text[2] = {text.bits[0] >> 1 | text.bits[1] << 63, text.bits[1] >> 1};
+  for (int half = 0; half < 2; ++half)
+    for (uint64_t bits = before_text[half] & ~text.bits[half]; bits != 0; bits &= bits - 1) {
+      int column = half * 64 + std::countr_zero(bits);
+      if (want[column * CELL_BYTES] == ' ') widened.bits[half] |= 1ull << (column & 63);
+    }
+  return widened;
+}
+
 // Fewer bytes than encode_changes would send: the glyphs of the cells it must
 // write; for each gap between them, its glyphs (rewritten) or the shortest
 // move over it; for a run of blanks of one colour long enough to be erased
@@ -168,6 +182,7 @@ size_t changes_at_least(const TerminalCaps& caps, FrameEncoder& encoder, const u
     int run_end = std::min(changes.end, changes.unwritten);
     if (changes.erase) bytes += caps.el.size();
     CellMask text = caps.ascii_as_is ? ascii_text_cells(want, run_end) : CellMask{};
+    if (erased_run >= 1) text = with_spaces_before_text(want, text);
     for (int column = changes.first; column <= changes.end; ++column) {
       // ASCII text outside a run of blanks: a byte a cell, written or
       // crossed, counted a run at a time.
