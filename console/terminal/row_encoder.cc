@@ -219,13 +219,21 @@ int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_
   return from <= last && last - from + 1 > static_cast<int>(caps.el.size()) ? from : SCREEN_COLS;
 }
 
+// Whether erase_blanks may erase from `column`: an erasable blank with
+// another of its colour after it before `end`. One cell is never worth an
+// erase, which takes a byte or more and a step over it besides.
+bool may_erase(const TerminalCaps& caps, const uint8_t* cell, int column, int end) {
+  return erasable_blank(caps, cell) && column + 1 < end && blank(cell[CELL_BYTES]) &&
+         (cell[CELL_BYTES + 1] & DOS_COLOUR_BITS) == (cell[1] & DOS_COLOUR_BITS);
+}
+
 // Erases the run of blanks of one colour from `column`, where the cursor is,
 // to `end` at most, when one erase and a move over them is shorter than
 // writing them; how many cells it erased, 0 when none.
 int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int column, int end,
                  std::string& out) {
   const uint8_t* cell = want + column * CELL_BYTES;
-  if (!erasable_blank(caps, cell)) return 0;
+  if (!may_erase(caps, cell, column, end)) return 0;
   uint8_t colour = cell[1] & DOS_COLOUR_BITS;
   int run = 1;
   while (column + run < end && blank(cell[run * CELL_BYTES]) &&
@@ -290,7 +298,6 @@ int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want
   constexpr int LONGEST_REWRITE = 16;
   int look = cell_look(caps, want + column * CELL_BYTES);
   bool in_runs = caps.ascii_as_is && (look >> 7) == 0;  // no set, not reversed: as ASCII is
-  bool erases = caps.bce && !caps.ech.format.empty();
   size_t step = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
   int after = column + 1;
   while (after < end) {
@@ -301,7 +308,7 @@ int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want
         after = past_run;
         continue;
       }
-      if (cell_look(caps, cell) != look || (erases && blank(cell[0]) && !pen_of(caps, cell[1]).reverse)) break;
+      if (cell_look(caps, cell) != look || may_erase(caps, cell, after, end)) break;
       ++after;
       continue;
     }
