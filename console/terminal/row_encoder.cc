@@ -76,6 +76,13 @@ uint64_t changed_of_sixteen(const uint8_t* have, const uint8_t* want) {
 }
 #endif
 
+// The mask's cells among the first `columns` only.
+CellMask first_columns(const CellMask& mask, int columns) {
+  uint64_t low = columns >= 64 ? ~0ull : (1ull << std::max(columns, 0)) - 1;
+  uint64_t high = columns >= 128 ? ~0ull : columns > 64 ? (1ull << (columns - 64)) - 1 : 0;
+  return CellMask{{mask.bits[0] & low, mask.bits[1] & high}};
+}
+
 int last_changed(const CellMask& changed) {
   return changed.bits[1] ? 127 - std::countl_zero(changed.bits[1]) : 63 - std::countl_zero(changed.bits[0]);
 }
@@ -259,7 +266,7 @@ AsciiRuns ascii_runs(const uint8_t* want, int columns) {
   AsciiRuns runs;
   int column = 0;
 #if defined(__SSE2__)
-  for (; column + SSE_CELLS <= columns; column += SSE_CELLS) {
+  for (; column < columns && column + SSE_CELLS <= SCREEN_COLS; column += SSE_CELLS) {
     const uint8_t* cells = want + column * CELL_BYTES;
     __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
     __m128i before = column == 0 ? _mm_slli_si128(eight, CELL_BYTES)
@@ -282,6 +289,8 @@ AsciiRuns ascii_runs(const uint8_t* want, int columns) {
     if (ascii) runs.ascii.bits[column >> 6] |= 1ull << (column & 63);
     if (ascii && cell[0] != ' ') runs.text.bits[column >> 6] |= 1ull << (column & 63);
   }
+  runs.ascii = first_columns(runs.ascii, columns);  // the last eight may reach past them
+  runs.text = first_columns(runs.text, columns);
   runs.ascii.bits[0] &= ~1ull;  // the first cell has none before it
   runs.text.bits[0] &= ~1ull;
   return runs;
@@ -374,6 +383,12 @@ void show_in_view(TerminalView& view, const uint8_t* want, int row, const RowCha
   int columns = std::min(SCREEN_COLS, view.width);
   if (!changes.corner_inserted && !changes.erase) columns = std::min(columns, changes.unwritten);
   int column = 0;
+#if defined(__SSE2__)
+  for (; column + SSE_CELLS <= columns; column += SSE_CELLS) {
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(want + column * CELL_BYTES));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(have + column * CELL_BYTES), _mm_and_si128(cells, _mm_set1_epi16(0x7FFF)));
+  }
+#endif
   for (; column + WORD_CELLS <= columns; column += WORD_CELLS) {
     uint64_t shown = load_cells(want + column * CELL_BYTES) & SHOWN_BITS;
     std::memcpy(have + column * CELL_BYTES, &shown, sizeof shown);
@@ -389,7 +404,7 @@ CellMask ascii_text_cells(const uint8_t* want, int columns) {
   CellMask text;
   int column = 0;
 #if defined(__SSE2__)
-  for (; column + SSE_CELLS <= columns; column += SSE_CELLS) {
+  for (; column < columns && column + SSE_CELLS <= SCREEN_COLS; column += SSE_CELLS) {
     __m128i codes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(want + column * CELL_BYTES)),
                                   _mm_set1_epi16(0x00FF));
     __m128i lanes = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(' ')), _mm_cmplt_epi16(codes, _mm_set1_epi16(0x7F)));
@@ -399,7 +414,7 @@ CellMask ascii_text_cells(const uint8_t* want, int columns) {
 #endif
   for (; column < columns; ++column)
     if (want[column * CELL_BYTES] > ' ' && want[column * CELL_BYTES] < 0x7F) text.bits[column >> 6] |= 1ull << (column & 63);
-  return text;
+  return first_columns(text, columns);  // the last eight may reach past them
 }
 
 CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns) {

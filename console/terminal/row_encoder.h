@@ -52,8 +52,8 @@ inline int next_in(const CellMask& mask, int from, int limit) {
 inline int next_not_in(const CellMask& mask, int from, int limit) {
   return next_in(CellMask{{~mask.bits[0], ~mask.bits[1]}}, from, limit);
 }
-// The cells among the first `columns` of `want` that are printable ASCII
-// other than a blank.
+// The cells among the first `columns` of `want` (a whole row, read eight
+// cells at a time) that are printable ASCII other than a blank.
 CellMask ascii_text_cells(const uint8_t* want, int columns);
 
 // How a row changes: its changed cells from `first` to `end` - 1 are
