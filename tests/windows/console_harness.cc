@@ -36,7 +36,9 @@ namespace {
 constexpr DWORD STILL_MS = 150;
 constexpr DWORD POLL_MS = 10;
 constexpr DWORD FIRST_FRAME_MS = 15000;
-constexpr DWORD EXIT_MS = 60000;  // a hundred trips through the menu program take 20 s under load
+// Every scenario ends its program; a hundred trips through the menu program
+// take 20 s on a loaded machine, and several times that beside other wine tests.
+constexpr DWORD EXIT_MS = 240000;
 
 HANDLE input, output;
 int rows = 25;
