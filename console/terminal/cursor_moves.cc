@@ -86,12 +86,16 @@ bool vertical(const TerminalCaps& caps, int from, int to, AxisMove* way) {
   return found;
 }
 // The fewest bytes a cursor address takes, kept for the last terminal's
-// address: most moves weigh it.
+// address: most moves weigh it. Plain bytes, never destroyed, since frames
+// are still encoded by the handlers that run at exit.
 size_t address_at_least(const TerminalCaps& caps) {
-  thread_local std::string format;
-  thread_local size_t bytes = 0;
-  if (caps.cup != format || bytes == 0) {
-    format = caps.cup;
+  static char kept[64];
+  static size_t kept_length = SIZE_MAX, bytes = 0;
+  const std::string& format = caps.cup;
+  if (format.size() >= sizeof kept) return format_at_least(format);
+  if (format.size() != kept_length || std::memcmp(format.data(), kept, kept_length) != 0) {
+    std::memcpy(kept, format.data(), format.size());
+    kept_length = format.size();
     bytes = format_at_least(format);
   }
   return bytes;
