@@ -21,11 +21,6 @@ struct AxisMove {
   size_t bytes = 0;
 };
 
-size_t counted_length(const TerminalCaps& caps, const CountedCapability& move, int n) {
-  if (n >= 0 && n <= MAX_TEXT_ROWS && move.length[n] != 0) return move.length[n];
-  return counted_string(caps, move, n).size();
-}
-
 // The shorter of `one` repeated `n` times and `counted` for n.
 bool plan_steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, Steps* way) {
   size_t repeated = one.size() * static_cast<size_t>(n);
@@ -42,7 +37,7 @@ bool plan_steps(const TerminalCaps& caps, const std::string& one, const CountedC
 }
 
 void append_steps(const TerminalCaps& caps, const Steps& steps, std::string& out) {
-  if (steps.counted) out += counted_string(caps, *steps.counted, steps.n);
+  if (steps.counted) append_counted(caps, *steps.counted, steps.n, out);
   for (int i = 0; i < steps.times; ++i) out += *steps.one;
 }
 
@@ -90,6 +85,21 @@ bool vertical(const TerminalCaps& caps, int from, int to, AxisMove* way) {
   if (!caps.vpa.format.empty() && (!found || way->bytes > 3)) consider(way, &found, counted_to(caps, caps.vpa, to));
   return found;
 }
+// The fewest bytes a cursor address takes, kept for the last terminal's
+// address: most moves weigh it. Plain bytes, never destroyed, since frames
+// are still encoded by the handlers that run at exit.
+size_t address_at_least(const TerminalCaps& caps) {
+  static char kept[64];
+  static size_t kept_length = SIZE_MAX, bytes = 0;
+  const std::string& format = caps.cup;
+  if (format.size() >= sizeof kept) return format_at_least(format);
+  if (format.size() != kept_length || std::memcmp(format.data(), kept, kept_length) != 0) {
+    std::memcpy(kept, format.data(), format.size());
+    kept_length = format.size();
+    bytes = format_at_least(format);
+  }
+  return bytes;
+}
 }  // namespace
 
 std::string counted_string(const TerminalCaps& caps, const CountedCapability& move, int n) {
@@ -103,32 +113,46 @@ std::string counted_string(const TerminalCaps& caps, const CountedCapability& mo
   return std::string(move.text[n], move.length[n]);
 }
 
-bool steps(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n, std::string* way) {
-  Steps planned;
-  if (!plan_steps(caps, one, counted, n, &planned)) return false;
-  way->clear();
-  append_steps(caps, planned, *way);
-  return true;
+size_t counted_length(const TerminalCaps& caps, const CountedCapability& move, int n) {
+  if (n >= 0 && n <= MAX_TEXT_ROWS && move.length[n] != 0) return move.length[n];
+  return counted_string(caps, move, n).size();
 }
 
-std::string cheapest_move(const TerminalCaps& caps, int from_row, int from_column, int row, int column) {
-  if (from_row == row && from_column == column) return "";
+void append_counted(const TerminalCaps& caps, const CountedCapability& move, int n, std::string& out) {
+  if (n >= 0 && n <= MAX_TEXT_ROWS && move.length[n] != 0) {
+    out.append(move.text[n], move.length[n]);
+    return;
+  }
+  out += counted_string(caps, move, n);
+}
+
+size_t steps_length(const TerminalCaps& caps, const std::string& one, const CountedCapability& counted, int n) {
+  Steps planned;
+  return plan_steps(caps, one, counted, n, &planned) ? planned.bytes : SIZE_MAX;
+}
+
+void append_cheapest_move(const TerminalCaps& caps, int from_row, int from_column, int row, int column,
+                          std::string& out) {
+  if (from_row == row && from_column == column) return;
   AxisMove across, down;
   bool have_relative = from_row >= 0 && horizontal(caps, from_column, column, &across) &&
                        vertical(caps, from_row, row, &down);
   size_t relative = across.bytes + down.bytes;
-  std::string move;
   bool home = row == 0 && column == 0 && !caps.home.empty();
   // Within 4 bytes, or the fewest a cursor address takes, none is shorter.
-  bool address_may_be_shorter = relative > 4 && relative > format_at_least(caps.cup);
+  bool address_may_be_shorter = relative > 4 && relative > address_at_least(caps);
   if (!have_relative || home || address_may_be_shorter) {
-    move = home ? caps.home : caps.fill_in(caps.cup, row, column);
-    if (!have_relative || relative > move.size()) return move;
-    move.clear();
+    size_t start = out.size();
+    if (home) {
+      out += caps.home;
+    } else {
+      out += caps.fill_in(caps.cup, row, column);
+    }
+    if (!have_relative || relative > out.size() - start) return;
+    out.resize(start);
   }
-  append_axis(caps, across, move);  // across first: it settles a cursor waiting to wrap
-  append_axis(caps, down, move);
-  return move;
+  append_axis(caps, across, out);  // across first: it settles a cursor waiting to wrap
+  append_axis(caps, down, out);
 }
 
 // The fewest bytes a capability's format sends: its characters outside the

@@ -1,6 +1,7 @@
 #include "console/terminal/frame_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "console/terminal/cursor_moves.h"
@@ -47,13 +48,29 @@ bool has_blank(const uint8_t* cells, size_t bytes) {
   return false;
 }
 
+void move_to_frame_cursor(const TerminalCaps& caps, TerminalView& view, int rows, int cursor_x, int cursor_y,
+                          std::string& out) {
+  int shown_rows = std::min(rows, view.height);
+  int cursor_row = std::clamp(cursor_y - 1, 0, std::max(0, shown_rows - 1));
+  int cursor_column = std::clamp(cursor_x - 1, 0, std::min(SCREEN_COLS, view.width) - 1);
+  move_cursor(caps, view, cursor_row, cursor_column, out);
+}
+
 void encode_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t* cells, int rows, int cursor_x,
                     int cursor_y, std::string& out) {
   int shown_rows = std::min(rows, view.height);
   for (int row = 0; row < shown_rows; ++row) encode_row(caps, view, cells + row * ROW_BYTES, row, out);
-  int cursor_row = std::clamp(cursor_y - 1, 0, std::max(0, shown_rows - 1));
-  int cursor_column = std::clamp(cursor_x - 1, 0, std::min(SCREEN_COLS, view.width) - 1);
-  move_cursor(caps, view, cursor_row, cursor_column, out);
+  move_to_frame_cursor(caps, view, rows, cursor_x, cursor_y, out);
+}
+
+// The same, from the changes changes_at_least found.
+void encode_found_changes(const TerminalCaps& caps, FrameEncoder& encoder, const uint8_t* cells, int rows,
+                          int cursor_x, int cursor_y, std::string& out) {
+  TerminalView& view = encoder.view;
+  int shown_rows = std::min(rows, view.height);
+  for (int row = 0; row < shown_rows; ++row)
+    if (encoder.row_changed[row]) encode_row_changes(caps, view, cells + row * ROW_BYTES, row, encoder.changes[row], out);
+  move_to_frame_cursor(caps, view, rows, cursor_x, cursor_y, out);
 }
 
 // The colour a clear could fill the terminal with before the frame: the
@@ -107,8 +124,8 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
   int blanked = trial.height - kept;
   if (kept > 0 && !caps.il.format.empty()) {
     move_cursor(caps, trial, 0, 0, out);
-    out += counted_string(caps, caps.dl, blanked);
-    out += counted_string(caps, caps.il, blanked);
+    append_counted(caps, caps.dl, blanked, out);
+    append_counted(caps, caps.il, blanked, out);
     trial.row = 0;
     trial.column = -1;  // some terminals go to the row's start, some stay
   } else if (trial.row == 0 && trial.column == 0 && !caps.ed.empty()) {
@@ -121,6 +138,19 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
 }
 
 
+// `text` and each space that text follows: a byte, written or crossed, as
+// text is, since erasing one cell never takes less (see erased_run below).
+CellMask with_spaces_before_text(const uint8_t* want, const CellMask& text) {
+  CellMask widened = text;
+  uint64_t before_text[2] = {text.bits[0] >> 1 | text.bits[1] << 63, text.bits[1] >> 1};
+  for (int half = 0; half < 2; ++half)
+    for (uint64_t bits = before_text[half] & ~text.bits[half]; bits != 0; bits &= bits - 1) {
+      int column = half * 64 + std::countr_zero(bits);
+      if (want[column * CELL_BYTES] == ' ') widened.bits[half] |= 1ull << (column & 63);
+    }
+  return widened;
+}
+
 // Fewer bytes than encode_changes would send: the glyphs of the cells it must
 // write; for each gap between them, its glyphs (rewritten) or the shortest
 // move over it; for a run of blanks of one colour long enough to be erased
@@ -128,7 +158,9 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
 // each row after the first that it writes on, and one more where that row
 // starts at its first column and the row before cannot have left the cursor
 // there; and the row erases.
-size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, const uint8_t* cells, int rows) {
+// The rows' changes are kept in the encoder for encode_found_changes.
+size_t changes_at_least(const TerminalCaps& caps, FrameEncoder& encoder, const uint8_t* cells, int rows) {
+  const TerminalView& view = encoder.view;
   size_t bytes = 0, rows_reached = 0, move_right = shortest_move_right(caps);
   // erase_blanks erases a run only when one erase and a step over it are shorter.
   size_t erase_least = format_at_least(caps.ech.format), step = shortest_step_right(caps);
@@ -138,7 +170,9 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
   for (int row = 0; row < shown_rows; ++row) {
     const uint8_t* want = cells + row * ROW_BYTES;
     RowChanges changes;
-    if (!row_changes(caps, view, want, row, &changes)) continue;
+    encoder.row_changed[row] = row_changes(caps, view, want, row, &changes);
+    if (!encoder.row_changed[row]) continue;
+    encoder.changes[row] = changes;
     bool reached = changes.erase || changes.corner_inserted;
     bool starts_at_column_0 = changes.first == 0 && changes.end > 0 && changes.unwritten > 0;
     size_t gap = 0;  // the glyph bytes of the unchanged cells since the last written one
@@ -148,6 +182,7 @@ size_t changes_at_least(const TerminalCaps& caps, const TerminalView& view, cons
     int run_end = std::min(changes.end, changes.unwritten);
     if (changes.erase) bytes += caps.el.size();
     CellMask text = caps.ascii_as_is ? ascii_text_cells(want, run_end) : CellMask{};
+    if (erased_run >= 1) text = with_spaces_before_text(want, text);
     for (int column = changes.first; column <= changes.end; ++column) {
       // ASCII text outside a run of blanks: a byte a cell, written or
       // crossed, counted a run at a time.
@@ -252,9 +287,9 @@ void encode_frame(const TerminalCaps& caps, FrameEncoder& encoder, const uint8_t
   blank_rows_above(caps, view, trial, static_cast<uint8_t>(colour), caps.dl.format.empty() ? 0 : kept, trial_out);
   encode_changes(caps, trial, cells, rows, cursor_x, cursor_y, trial_out);
   // Most new pages: the blanked screen is shorter before the changes are encoded.
-  if (trial_out.size() >= changes_at_least(caps, view, cells, rows)) {
+  if (trial_out.size() >= changes_at_least(caps, encoder, cells, rows)) {
     size_t start = out.size();
-    encode_changes(caps, view, cells, rows, cursor_x, cursor_y, out);
+    encode_found_changes(caps, encoder, cells, rows, cursor_x, cursor_y, out);
     if (trial_out.size() >= out.size() - start) return;
     out.resize(start);
   }

@@ -27,6 +27,9 @@ struct FrameEncoder {
   TerminalView view;
   TerminalView trial;
   std::string trial_out;
+  // The view's rows' changes, found once for the bound and the encoding.
+  RowChanges changes[MAX_TEXT_ROWS];
+  bool row_changed[MAX_TEXT_ROWS];
 };
 
 // Appends what turns the view into `cells` (`rows` rows of ROW_BYTES), then

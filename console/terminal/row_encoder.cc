@@ -61,14 +61,27 @@ __m128i blanks_as_spaces(__m128i cells) {
   return _mm_or_si128(cells, _mm_and_si128(zero_code, _mm_set1_epi16(' ')));
 }
 
-// Which of eight cells, one a bit, differ: as changed_of_four, in one register.
-unsigned changed_of_eight(const uint8_t* have, const uint8_t* want) {
+// Whether each of eight cells, a lane each, shows alike: as changed_of_four, in one register.
+__m128i same_of_eight(const uint8_t* have, const uint8_t* want) {
   __m128i had = blanks_as_spaces(_mm_loadu_si128(reinterpret_cast<const __m128i*>(have)));
   __m128i wanted = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(want)), _mm_set1_epi16(0x7FFF));
-  __m128i same = _mm_cmpeq_epi16(had, blanks_as_spaces(wanted));
-  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(same, _mm_setzero_si128()))) & 0xFF;
+  return _mm_cmpeq_epi16(had, blanks_as_spaces(wanted));
+}
+
+// Which of sixteen cells, one a bit, differ.
+uint64_t changed_of_sixteen(const uint8_t* have, const uint8_t* want) {
+  constexpr int EIGHT = 8 * CELL_BYTES;
+  __m128i same = _mm_packs_epi16(same_of_eight(have, want), same_of_eight(have + EIGHT, want + EIGHT));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xFFFF;
 }
 #endif
+
+// The mask's cells among the first `columns` only.
+CellMask first_columns(const CellMask& mask, int columns) {
+  uint64_t low = columns >= 64 ? ~0ull : (1ull << std::max(columns, 0)) - 1;
+  uint64_t high = columns >= 128 ? ~0ull : columns > 64 ? (1ull << (columns - 64)) - 1 : 0;
+  return CellMask{{mask.bits[0] & low, mask.bits[1] & high}};
+}
 
 int last_changed(const CellMask& changed) {
   return changed.bits[1] ? 127 - std::countl_zero(changed.bits[1]) : 63 - std::countl_zero(changed.bits[0]);
@@ -136,11 +149,6 @@ void write_cells(const TerminalCaps& caps, TerminalView& view, const uint8_t* ce
   advance_cursor(caps, view, row, column + count - 1);
 }
 
-// The cheapest move from where the view has the cursor.
-std::string move_to(const TerminalCaps& caps, const TerminalView& view, int row, int column) {
-  return cheapest_move(caps, view.row, view.column, row, column);
-}
-
 // The bytes that rewrite the unchanged cells `from` to `to` - 1 of the row
 // with the pen as it is; -1 when one of them needs another pen or set, or
 // when there are more than any move takes.
@@ -164,13 +172,18 @@ void reach(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, in
   int rewrite = view.row == row && from >= 0 && from < column ? rewrite_cost(caps, view, want, from, column) : -1;
   // No move forward is shorter than one step.
   size_t shortest = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
-  std::string move = rewrite >= 0 && static_cast<size_t>(rewrite) <= shortest ? ""
-                                                                              : move_to(caps, view, row, column);
-  if (rewrite >= 0 && (move.empty() || rewrite <= static_cast<int>(move.size()))) {
+  bool rewritten = rewrite >= 0 && static_cast<size_t>(rewrite) <= shortest;
+  if (!rewritten) {
+    size_t start = out.size();
+    append_cheapest_move(caps, view.row, view.column, row, column, out);
+    size_t move = out.size() - start;
+    rewritten = rewrite >= 0 && (move == 0 || static_cast<size_t>(rewrite) <= move);
+    if (rewritten) out.resize(start);
+  }
+  if (rewritten) {
     write_cells(caps, view, want + from * CELL_BYTES, column - from, row, from, out);
     return;
   }
-  out += move;
   view.row = row;
   view.column = column;
 }
@@ -181,6 +194,15 @@ int closing_blanks_start(const uint8_t* want, uint8_t colour) {
   const uint8_t blanks[8] = {' ', colour, ' ', colour, ' ', colour, ' ', colour};
   uint64_t four_blanks = load_cells(blanks);
   int tail = SCREEN_COLS - 1;
+#if defined(__SSE2__)
+  __m128i eight_blanks = _mm_set1_epi16(static_cast<short>(' ' | colour << 8));
+  while (tail >= SSE_CELLS + 1) {
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(want + (tail - SSE_CELLS) * CELL_BYTES));
+    __m128i shown = blanks_as_spaces(_mm_and_si128(cells, _mm_set1_epi16(0x7FFF)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(shown, eight_blanks)) != 0xFFFF) break;
+    tail -= SSE_CELLS;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little)
     while (tail >= WORD_CELLS + 1 &&
            blanks_as_spaces(load_cells(want + (tail - WORD_CELLS) * CELL_BYTES) & SHOWN_BITS) == four_blanks)
@@ -204,24 +226,31 @@ int erase_start(const TerminalCaps& caps, const TerminalView& view, const uint8_
   return from <= last && last - from + 1 > static_cast<int>(caps.el.size()) ? from : SCREEN_COLS;
 }
 
+// Whether erase_blanks may erase from `column`: an erasable blank with
+// another of its colour after it before `end`. One cell is never worth an
+// erase, which takes a byte or more and a step over it besides.
+bool may_erase(const TerminalCaps& caps, const uint8_t* cell, int column, int end) {
+  return erasable_blank(caps, cell) && column + 1 < end && blank(cell[CELL_BYTES]) &&
+         (cell[CELL_BYTES + 1] & DOS_COLOUR_BITS) == (cell[1] & DOS_COLOUR_BITS);
+}
+
 // Erases the run of blanks of one colour from `column`, where the cursor is,
 // to `end` at most, when one erase and a move over them is shorter than
 // writing them; how many cells it erased, 0 when none.
 int erase_blanks(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int column, int end,
                  std::string& out) {
   const uint8_t* cell = want + column * CELL_BYTES;
-  if (!erasable_blank(caps, cell)) return 0;
+  if (!may_erase(caps, cell, column, end)) return 0;
   uint8_t colour = cell[1] & DOS_COLOUR_BITS;
   int run = 1;
   while (column + run < end && blank(cell[run * CELL_BYTES]) &&
          (cell[run * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
     ++run;
-  std::string erase = counted_string(caps, caps.ech, run), over;
-  bool shorter = !erase.empty() && steps(caps, caps.cuf1, caps.cuf, run, &over) &&
-                 erase.size() + over.size() < static_cast<size_t>(run);
+  size_t erase = counted_length(caps, caps.ech, run), over = steps_length(caps, caps.cuf1, caps.cuf, run);
+  bool shorter = erase != 0 && over != SIZE_MAX && erase + over < static_cast<size_t>(run);
   if (!shorter) return 0;
   set_pen(caps, view, pen_of(caps, colour), out);
-  out += erase;
+  append_counted(caps, caps.ech, run, out);
   return run;
 }
 
@@ -237,7 +266,7 @@ AsciiRuns ascii_runs(const uint8_t* want, int columns) {
   AsciiRuns runs;
   int column = 0;
 #if defined(__SSE2__)
-  for (; column + SSE_CELLS <= columns; column += SSE_CELLS) {
+  for (; column < columns && column + SSE_CELLS <= SCREEN_COLS; column += SSE_CELLS) {
     const uint8_t* cells = want + column * CELL_BYTES;
     __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
     __m128i before = column == 0 ? _mm_slli_si128(eight, CELL_BYTES)
@@ -260,6 +289,8 @@ AsciiRuns ascii_runs(const uint8_t* want, int columns) {
     if (ascii) runs.ascii.bits[column >> 6] |= 1ull << (column & 63);
     if (ascii && cell[0] != ' ') runs.text.bits[column >> 6] |= 1ull << (column & 63);
   }
+  runs.ascii = first_columns(runs.ascii, columns);  // the last eight may reach past them
+  runs.text = first_columns(runs.text, columns);
   runs.ascii.bits[0] &= ~1ull;  // the first cell has none before it
   runs.text.bits[0] &= ~1ull;
   return runs;
@@ -276,7 +307,6 @@ int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want
   constexpr int LONGEST_REWRITE = 16;
   int look = cell_look(caps, want + column * CELL_BYTES);
   bool in_runs = caps.ascii_as_is && (look >> 7) == 0;  // no set, not reversed: as ASCII is
-  bool erases = caps.bce && !caps.ech.format.empty();
   size_t step = caps.cuf1.empty() ? SIZE_MAX : caps.cuf1.size();
   int after = column + 1;
   while (after < end) {
@@ -287,7 +317,7 @@ int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want
         after = past_run;
         continue;
       }
-      if (cell_look(caps, cell) != look || (erases && blank(cell[0]) && !pen_of(caps, cell[1]).reverse)) break;
+      if (cell_look(caps, cell) != look || may_erase(caps, cell, after, end)) break;
       ++after;
       continue;
     }
@@ -353,6 +383,12 @@ void show_in_view(TerminalView& view, const uint8_t* want, int row, const RowCha
   int columns = std::min(SCREEN_COLS, view.width);
   if (!changes.corner_inserted && !changes.erase) columns = std::min(columns, changes.unwritten);
   int column = 0;
+#if defined(__SSE2__)
+  for (; column + SSE_CELLS <= columns; column += SSE_CELLS) {
+    __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(want + column * CELL_BYTES));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(have + column * CELL_BYTES), _mm_and_si128(cells, _mm_set1_epi16(0x7FFF)));
+  }
+#endif
   for (; column + WORD_CELLS <= columns; column += WORD_CELLS) {
     uint64_t shown = load_cells(want + column * CELL_BYTES) & SHOWN_BITS;
     std::memcpy(have + column * CELL_BYTES, &shown, sizeof shown);
@@ -368,7 +404,7 @@ CellMask ascii_text_cells(const uint8_t* want, int columns) {
   CellMask text;
   int column = 0;
 #if defined(__SSE2__)
-  for (; column + SSE_CELLS <= columns; column += SSE_CELLS) {
+  for (; column < columns && column + SSE_CELLS <= SCREEN_COLS; column += SSE_CELLS) {
     __m128i codes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(want + column * CELL_BYTES)),
                                   _mm_set1_epi16(0x00FF));
     __m128i lanes = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(' ')), _mm_cmplt_epi16(codes, _mm_set1_epi16(0x7F)));
@@ -378,15 +414,16 @@ CellMask ascii_text_cells(const uint8_t* want, int columns) {
 #endif
   for (; column < columns; ++column)
     if (want[column * CELL_BYTES] > ' ' && want[column * CELL_BYTES] < 0x7F) text.bits[column >> 6] |= 1ull << (column & 63);
-  return text;
+  return first_columns(text, columns);  // the last eight may reach past them
 }
 
 CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns) {
   CellMask changed;
   int column = 0;
 #if defined(__SSE2__)
-  for (; column + SSE_CELLS <= columns; column += SSE_CELLS)
-    changed.bits[column >> 6] |= uint64_t{changed_of_eight(have + column * CELL_BYTES, want + column * CELL_BYTES)}
+  // Sixteen at a time, which never straddle the mask's two words.
+  for (; column + 2 * SSE_CELLS <= columns; column += 2 * SSE_CELLS)
+    changed.bits[column >> 6] |= changed_of_sixteen(have + column * CELL_BYTES, want + column * CELL_BYTES)
                                  << (column & 63);
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -403,7 +440,7 @@ CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns) {
 
 
 void move_cursor(const TerminalCaps& caps, TerminalView& view, int row, int column, std::string& out) {
-  out += move_to(caps, view, row, column);
+  append_cheapest_move(caps, view.row, view.column, row, column, out);
   view.row = row;
   view.column = column;
 }
@@ -474,7 +511,11 @@ bool row_changes(const TerminalCaps& caps, const TerminalView& view, const uint8
 
 void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out) {
   RowChanges changes;
-  if (!row_changes(caps, view, want, row, &changes)) return;
+  if (row_changes(caps, view, want, row, &changes)) encode_row_changes(caps, view, want, row, changes, out);
+}
+
+void encode_row_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row,
+                        const RowChanges& changes, std::string& out) {
   int end = std::min(changes.end, changes.unwritten);
   AsciiRuns runs = caps.ascii_as_is ? ascii_runs(want, end) : AsciiRuns{};
   CellMask changed_text{{changes.changed.bits[0] & runs.text.bits[0], changes.changed.bits[1] & runs.text.bits[1]}};

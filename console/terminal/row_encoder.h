@@ -52,8 +52,8 @@ inline int next_in(const CellMask& mask, int from, int limit) {
 inline int next_not_in(const CellMask& mask, int from, int limit) {
   return next_in(CellMask{{~mask.bits[0], ~mask.bits[1]}}, from, limit);
 }
-// The cells among the first `columns` of `want` that are printable ASCII
-// other than a blank.
+// The cells among the first `columns` of `want` (a whole row, read eight
+// cells at a time) that are printable ASCII other than a blank.
 CellMask ascii_text_cells(const uint8_t* want, int columns);
 
 // How a row changes: its changed cells from `first` to `end` - 1 are
@@ -69,6 +69,9 @@ struct RowChanges {
 bool row_changes(const TerminalCaps& caps, const TerminalView& view, const uint8_t* want, int row, RowChanges* changes);
 // Appends what brings row `row` of the terminal to `want`; the view then shows it.
 void encode_row(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, std::string& out);
+// The same, from the row's changes as row_changes found them in the view as it is.
+void encode_row_changes(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row,
+                        const RowChanges& changes, std::string& out);
 
 // Sets the terminal's colours and attributes to `want`, sending only what
 // changes; every change of colour goes through here.
