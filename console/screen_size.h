@@ -8,8 +8,6 @@ constexpr int ROW_BYTES = SCREEN_COLS * CELL_BYTES;
 // The PC's text rows: what the console reports when it has no screen, and the
 // rows of a browser's page that is too short for them.
 constexpr int PC_TEXT_ROWS = 25;
-// The old name of PC_TEXT_ROWS, still used by the frame encoder's files.
-constexpr int MIN_TEXT_ROWS = PC_TEXT_ROWS;
 // A terminal of 24 rows, the usual default window, gets a console of 24 rows:
 // the PC's 25 cannot be had there. No console has fewer.
 constexpr int MIN_TERMINAL_ROWS = 24;

@@ -18,7 +18,7 @@
 #include "tests/harness/screen_grid.h"
 
 namespace {
-constexpr int ROWS = MIN_TEXT_ROWS;
+constexpr int ROWS = PC_TEXT_ROWS;
 constexpr uint8_t YELLOW_ON_BLUE = 0x1E, BLACK_ON_GREY = 0x70;
 using Cells = std::vector<uint8_t>;
 

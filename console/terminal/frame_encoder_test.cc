@@ -70,7 +70,7 @@ TerminalCaps direct_colour_terminal() {
 
 using Cells = std::vector<uint8_t>;
 
-Cells blank_cells(uint8_t colour, int rows = MIN_TEXT_ROWS) {
+Cells blank_cells(uint8_t colour, int rows = PC_TEXT_ROWS) {
   Cells cells(static_cast<size_t>(rows) * ROW_BYTES);
   for (size_t at = 0; at < cells.size(); at += CELL_BYTES) {
     cells[at] = ' ';
@@ -95,14 +95,14 @@ struct Terminal {
   TerminalView* view = &encoder->view;
   VTerm* emulator;
 
-  Terminal(const TerminalCaps& c, const Cells& before, int width = SCREEN_COLS, int height = MIN_TEXT_ROWS)
+  Terminal(const TerminalCaps& c, const Cells& before, int width = SCREEN_COLS, int height = PC_TEXT_ROWS)
       : caps(c), emulator(vterm_new(height, width)) {
     vterm_set_utf8(emulator, 1);
     vterm_screen_reset(vterm_obtain_screen(emulator), 1);
     view_forget(*view, width, height);
     std::string out;
     encode_clear(caps, *view, out);
-    encode_frame(caps, *encoder, before.data(), MIN_TEXT_ROWS, 1, 1, out);
+    encode_frame(caps, *encoder, before.data(), PC_TEXT_ROWS, 1, 1, out);
     feed(out);
   }
   ~Terminal() { vterm_free(emulator); }
@@ -112,7 +112,7 @@ struct Terminal {
   void feed(const std::string& bytes) { vterm_input_write(emulator, bytes.data(), bytes.size()); }
   std::string show(const Cells& after, int cursor_x = 1, int cursor_y = 1) {
     std::string out;
-    encode_frame(caps, *encoder, after.data(), MIN_TEXT_ROWS, cursor_x, cursor_y, out);
+    encode_frame(caps, *encoder, after.data(), PC_TEXT_ROWS, cursor_x, cursor_y, out);
     feed(out);
     // Tab stops are the user's to set: a move by them could land anywhere.
     EXPECT_EQ(out.find('\t'), std::string::npos) << "a move by tab stops";
@@ -129,7 +129,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 // The frame as the terminal must show it: each cell's glyph and colours,
 // blink left out (it is not shown).
 ScreenGrid frame_grid(const Cells& cells) {
-  ScreenGrid grid = grid_from_cells(cells.data(), MIN_TEXT_ROWS);
+  ScreenGrid grid = grid_from_cells(cells.data(), PC_TEXT_ROWS);
   for (GridCell& cell : grid.cells) cell.attribute &= 0x7F;
   return grid;
 }
@@ -234,7 +234,7 @@ TEST(FrameEncoder, EightColourTerminalShowsBrightAsBold) {
 TEST(FrameEncoder, ErasesARowsClosingBlanksOnlyWhereTheTerminalFillsThemWithTheColour) {
   Cells before = blank_cells(YELLOW_ON_BLUE);
   put(before, 0, 0, std::string(60, 'x'), YELLOW_ON_BLUE);
-  for (int row = 1; row < MIN_TEXT_ROWS; ++row) put(before, row, 0, "a row that stays", YELLOW_ON_BLUE);
+  for (int row = 1; row < PC_TEXT_ROWS; ++row) put(before, row, 0, "a row that stays", YELLOW_ON_BLUE);
   Cells after = before;
   put(after, 0, 0, "short" + std::string(55, ' '), YELLOW_ON_BLUE);
   TerminalCaps no_bce = colour_terminal();
@@ -344,7 +344,7 @@ TEST(FrameEncoder, NeverWritesTheBottomRightCellWhereThatWouldScroll) {
   TerminalCaps caps = colour_terminal();
   caps.xenl = false;
   Cells after = blank_cells(GREY);
-  put(after, MIN_TEXT_ROWS - 1, SCREEN_COLS - 2, "ab", GREY);
+  put(after, PC_TEXT_ROWS - 1, SCREEN_COLS - 2, "ab", GREY);
   caps.bce = false;
   Terminal terminal(caps, blank_cells(GREY));
   EXPECT_EQ(terminal.show(after), "\x1b[25;79Ha\x1b[H");
@@ -364,11 +364,11 @@ TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
   Cells shown = blank_cells(GREY);
   put(shown, 3, 3, "what the shell left", WHITE_ON_RED);
   Terminal terminal(colour_terminal(), shown);
-  view_forget(*terminal.view, SCREEN_COLS, MIN_TEXT_ROWS);
+  view_forget(*terminal.view, SCREEN_COLS, PC_TEXT_ROWS);
   std::string out;
   encode_clear(terminal.caps, *terminal.view, out);
   terminal.feed(out);
-  ScreenGrid cleared = blank_grid(MIN_TEXT_ROWS, 0);
+  ScreenGrid cleared = blank_grid(PC_TEXT_ROWS, 0);
   for (GridCell& cell : cleared.cells) cell.unmapped = FOREGROUND_DEFAULT | BACKGROUND_DEFAULT;
   EXPECT_TRUE(shows(terminal, cleared, out, 13));
   EXPECT_EQ(pen_difference(terminal.emulator), "");
@@ -378,8 +378,8 @@ TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
   std::string sent = terminal.show(after);
   EXPECT_TRUE(shows(terminal, after, sent, 32));
   // Not where the terminal is taller than the frame: its last rows would take the colour.
-  Terminal taller(colour_terminal(), shown, SCREEN_COLS, MIN_TEXT_ROWS + 1);
-  view_forget(*taller.view, SCREEN_COLS, MIN_TEXT_ROWS + 1);
+  Terminal taller(colour_terminal(), shown, SCREEN_COLS, PC_TEXT_ROWS + 1);
+  view_forget(*taller.view, SCREEN_COLS, PC_TEXT_ROWS + 1);
   out.clear();
   encode_clear(taller.caps, *taller.view, out);
   taller.feed(out);
@@ -389,11 +389,11 @@ TEST(FrameEncoder, UnknownScreenIsDrawnWhole) {
 
 TEST(FrameEncoder, NewPageAboveAnUnchangedLastRowKeepsThatRow) {
   Cells before = blank_cells(YELLOW_ON_BLUE);
-  for (int row = 0; row < MIN_TEXT_ROWS - 1; ++row) put(before, row, 0, "old text on every row", YELLOW_ON_BLUE);
-  put(before, MIN_TEXT_ROWS - 1, 0, "a prompt that stays", WHITE_ON_RED);
+  for (int row = 0; row < PC_TEXT_ROWS - 1; ++row) put(before, row, 0, "old text on every row", YELLOW_ON_BLUE);
+  put(before, PC_TEXT_ROWS - 1, 0, "a prompt that stays", WHITE_ON_RED);
   Cells after = blank_cells(YELLOW_ON_BLUE);
   put(after, 0, 0, "new", YELLOW_ON_BLUE);
-  put(after, MIN_TEXT_ROWS - 1, 0, "a prompt that stays", WHITE_ON_RED);
+  put(after, PC_TEXT_ROWS - 1, 0, "a prompt that stays", WHITE_ON_RED);
   struct Case {
     const char* name;
     bool lines;  // the terminal inserts and deletes lines
@@ -415,7 +415,7 @@ TEST(FrameEncoder, NewPageAboveAnUnchangedLastRowKeepsThatRow) {
 // columns. Rows of `old` are kept, each with the chance `kept` in 100.
 Cells random_page(std::mt19937& random, const Cells& old = {}, unsigned kept = 0) {
   Cells cells = blank_cells(YELLOW_ON_BLUE);
-  for (int row = 0; row < MIN_TEXT_ROWS - 1; ++row) {
+  for (int row = 0; row < PC_TEXT_ROWS - 1; ++row) {
     if (random() % 100 < kept) {
       std::copy_n(old.begin() + row * ROW_BYTES, ROW_BYTES, cells.begin() + row * ROW_BYTES);
       continue;
@@ -429,7 +429,7 @@ Cells random_page(std::mt19937& random, const Cells& old = {}, unsigned kept = 0
       column += static_cast<int>(word.size()) + 1 + static_cast<int>(random() % 10);
     }
   }
-  put(cells, MIN_TEXT_ROWS - 1, 0, "a prompt", YELLOW_ON_BLUE);
+  put(cells, PC_TEXT_ROWS - 1, 0, "a prompt", YELLOW_ON_BLUE);
   return cells;
 }
 
@@ -459,7 +459,7 @@ TEST(FrameEncoder, NewPageIsTheShorterOfBlankingAndSendingTheChanges) {
       auto copy = std::make_unique<FrameEncoder>();
       copy->view = *terminal.view;
       std::string changes;
-      encode_frame(changes_only, *copy, after.data(), MIN_TEXT_ROWS, 1, 1, changes);
+      encode_frame(changes_only, *copy, after.data(), PC_TEXT_ROWS, 1, 1, changes);
       std::string sent = terminal.show(after);
       ASSERT_TRUE(shows(terminal, after, sent, changes.size())) << c.name << ", page " << i;
       ++(sent.size() < changes.size() ? blanked : changed);
@@ -502,10 +502,10 @@ TEST(FrameEncoder, LineDrawingSetIsLoadedBeforeItsFirstUseAfterEachRedraw) {
     EXPECT_EQ(terminal.show(frame), c.first) << c.name;
     EXPECT_EQ(terminal.show(changed), "w\r") << c.name;  // loaded, and still on
     // Taken up again (after a stop, a resize): loaded again before the set is used.
-    view_forget(*terminal.view, SCREEN_COLS, MIN_TEXT_ROWS);
+    view_forget(*terminal.view, SCREEN_COLS, PC_TEXT_ROWS);
     std::string out;
     encode_clear(terminal.caps, *terminal.view, out);
-    encode_frame(terminal.caps, *terminal.encoder, frame.data(), MIN_TEXT_ROWS, 1, 1, out);
+    encode_frame(terminal.caps, *terminal.encoder, frame.data(), PC_TEXT_ROWS, 1, 1, out);
     EXPECT_LT(out.find(std::string(c.enacs) + "\x0e"), out.find("lqk")) << c.name;
   }
 }
@@ -572,7 +572,7 @@ TEST(FrameEncoder, WithoutColoursLightBackgroundsAreReversedAndDarkOnesNot) {
 }
 
 TEST(FrameEncoder, BottomRightCellIsFilledWithoutScrollingWhereTheTerminalWouldScroll) {
-  const int last = MIN_TEXT_ROWS - 1;
+  const int last = PC_TEXT_ROWS - 1;
   TerminalCaps base = colour_terminal();
   base.xenl = false;  // writing the last cell of the last row scrolls
   base.bce = false;

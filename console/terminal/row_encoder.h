@@ -22,7 +22,7 @@ constexpr uint8_t DOS_COLOUR_BITS = 0x7F;  // the blink bit is not shown
 // What the terminal shows and how it is set, as far as we know it.
 struct TerminalView {
   uint8_t cells[MAX_TEXT_ROWS * ROW_BYTES];
-  int width = SCREEN_COLS, height = MIN_TEXT_ROWS;  // the terminal's size
+  int width = SCREEN_COLS, height = PC_TEXT_ROWS;  // the terminal's size
   int row = -1, column = -1;  // the cursor, 0-based; row -1: unknown, column -1: unknown on a known row
   bool pen_known = false;
   Pen pen;

@@ -29,7 +29,7 @@ CONSOLE_CURSOR_INFO found_cursor = {};
 WORD found_attributes = 0;
 
 SMALL_RECT window = {};  // the visible window we draw in
-int console_rows = MIN_TEXT_ROWS;
+int console_rows = PC_TEXT_ROWS;
 std::vector<CHAR_INFO> frame;
 // The frame last shown (the console's cell memory, which lives for the whole
 // run), drawn again when the window changes size.
