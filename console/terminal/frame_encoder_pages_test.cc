@@ -14,6 +14,7 @@
 
 #include "console/terminal/frame_encoder.h"
 #include "console/terminal/narrow_glyphs.h"
+#include "console/terminal/test_caps.h"
 #include "tests/harness/decode.h"
 #include "tests/harness/screen_grid.h"
 
@@ -22,36 +23,11 @@ constexpr int ROWS = PC_TEXT_ROWS;
 constexpr uint8_t YELLOW_ON_BLUE = 0x1E, BLACK_ON_GREY = 0x70;
 using Cells = std::vector<uint8_t>;
 
+// The usual xterm sequences with ech, and bright colours for text only.
 TerminalCaps xterm_like() {
-  TerminalCaps caps;
-  caps.cup = "\x1b[%i%p1%d;%p2%dH";
-  caps.home = "\x1b[H";
-  caps.cr = "\r";
-  caps.cud1 = "\n";
-  caps.cuu1 = "\x1b[A";
-  caps.cuf1 = "\x1b[C";
-  caps.cub1 = "\b";
-  caps.cud.format = "\x1b[%p1%dB";
-  caps.cuu.format = "\x1b[%p1%dA";
-  caps.cuf.format = "\x1b[%p1%dC";
-  caps.cub.format = "\x1b[%p1%dD";
-  caps.hpa.format = "\x1b[%i%p1%dG";
-  caps.vpa.format = "\x1b[%i%p1%dd";
-  caps.el = "\x1b[K";
-  caps.ed = "\x1b[J";
-  caps.il.format = "\x1b[%p1%dL";
-  caps.dl.format = "\x1b[%p1%dM";
+  TerminalCaps caps = xterm_like_caps();
   caps.ech.format = "\x1b[%p1%dX";
-  caps.clear = "\x1b[H\x1b[2J";
-  caps.sgr0 = "\x1b[m";
-  caps.bold = "\x1b[1m";
-  caps.rev = "\x1b[7m";
-  caps.smacs = "\x1b(0";
-  caps.rmacs = "\x1b(B";
-  for (int i = 0; i < 16; ++i) caps.setaf[i] = "\x1b[" + std::to_string(i < 8 ? 30 + i : 82 + i) + "m";
-  for (int i = 0; i < 8; ++i) caps.setab[i] = "\x1b[" + std::to_string(40 + i) + "m";
-  caps.colours = ColourMode::sixteen;
-  caps.bce = caps.am = caps.xenl = true;
+  for (int i = 8; i < 16; ++i) caps.setab[i].clear();
   return caps;
 }
 
