@@ -1,7 +1,9 @@
 #include "pager/screen_locator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 DisplayConfig display_config;
 uint8_t* screen_base = nullptr;
@@ -31,18 +33,19 @@ void locate_screen() {
 
 void put_row(const char* text) {
   cur_col = 1;
-  uint8_t* cell = screen_base + (cur_row - 1) * ROW_BYTES;
-  for (const char* p = text; *p != '\0' && *p != '\n'; ++p) {
-    if (*p == '\t') {
-      do {
-        cell += CELL_BYTES;
-        ++cur_col;
-      } while (cur_col % TAB_WIDTH != 1);
-    } else {
-      *cell = static_cast<uint8_t>(*p);
-      cell += CELL_BYTES;
-      ++cur_col;
-    }
-    if (cur_col > LAST_COLUMN) return;
+  uint8_t* row = screen_base + (cur_row - 1) * ROW_BYTES;
+  const char* p = text;
+  while (cur_col <= LAST_COLUMN) {
+    // A run of characters stored as they are: up to a tab, a newline, the
+    // terminator or the last column, whichever comes first.
+    size_t run = std::min(std::strcspn(p, "\t\n"), static_cast<size_t>(LAST_COLUMN - cur_col + 1));
+    uint8_t* cell = row + (cur_col - 1) * CELL_BYTES;
+    for (size_t i = 0; i < run; ++i) cell[i * CELL_BYTES] = static_cast<uint8_t>(p[i]);
+    p += run;
+    cur_col += static_cast<int>(run);
+    if (*p != '\t') return;
+    // On to the next tab stop, writing no cell.
+    cur_col += TAB_WIDTH - (cur_col - 1) % TAB_WIDTH;
+    ++p;
   }
 }
