@@ -52,6 +52,12 @@ int peek_byte() {
   return block[block_pos];
 }
 
+// The first `byte` in [from, end), or end.
+const unsigned char* find_byte(const unsigned char* from, const unsigned char* end, unsigned char byte) {
+  const void* at = std::memchr(from, byte, static_cast<size_t>(end - from));
+  return at ? static_cast<const unsigned char*>(at) : end;
+}
+
 // The next character as text mode gives it; -1 at the end of the text.
 int next_char() {
   int b = peek_byte();
@@ -94,14 +100,19 @@ size_t dos_text_read_line(char* buf, size_t size) {
   if (size == 0) return 0;
   size_t n = 0;
   while (n < size - 1) {
-    // Bytes that text mode passes as they are, straight from the block.
-    size_t pos = block_pos, end = std::min(block_len, block_pos + (size - 1 - n));
-    while (pos < end && block[pos] != '\n' && block[pos] != '\r' && block[pos] != END_OF_TEXT) ++pos;
-    bool newline = pos < end && block[pos] == '\n';
-    if (newline) ++pos;
-    std::memcpy(buf + n, block + block_pos, pos - block_pos);
-    n += pos - block_pos;
-    block_pos = pos;
+    // Bytes that text mode passes as they are, straight from the block: up
+    // to the newline (taken too), a CR, a byte 26 or the room left.
+    const unsigned char* from = block + block_pos;
+    const unsigned char* end = block + std::min(block_len, block_pos + (size - 1 - n));
+    const unsigned char* stop = find_byte(from, end, '\n');
+    stop = find_byte(from, stop, '\r');
+    stop = find_byte(from, stop, END_OF_TEXT);
+    bool newline = stop < end && *stop == '\n';
+    if (newline) ++stop;
+    size_t taken = static_cast<size_t>(stop - from);
+    std::memcpy(buf + n, from, taken);
+    n += taken;
+    block_pos += taken;
     if (newline || n == size - 1) break;
     int ch = next_char();
     if (ch < 0) break;

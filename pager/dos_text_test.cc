@@ -87,6 +87,7 @@ TEST(DosText, ReadsLinesAsTextMode) {
       {"byte 26 at a line start", "ab\r\n\x1a" "cd\n", {"ab\n"}},
       {"byte 26 first", "\x1a" "abc\n", {}},
       {"byte 26 after a CR", "a\r\x1a\n", {"a\r"}},
+      {"CR and byte 26 after a newline wait for their own line", "a\nb\rc\n\x1a" "d", {"a\n", "b\rc\n"}},
       {"no final newline", "one\r\nlast", {"one\n", "last"}},
       {"81 characters and the newline fit", std::string(81, 'x') + "\n", {std::string(81, 'x') + "\n"}},
       {"82 characters leave the newline", std::string(82, 'x') + "\r\n", {std::string(82, 'x'), "\n"}},
