@@ -17,6 +17,18 @@ constexpr int LAST_COLUMN = 79;
 
 // Modes 0 to 7 and 13 to 19 have character cells at a known place.
 bool mode_has_cells(int mode) { return (mode >= 0 && mode <= 7) || (mode >= 13 && mode <= 19); }
+// Stores `count` characters into the character bytes of the cells from
+// `cell` on. Four to a step: this is the loop every shown byte goes through.
+void store_characters(uint8_t* cell, const char* text, size_t count) {
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    cell[i * CELL_BYTES] = static_cast<uint8_t>(text[i]);
+    cell[(i + 1) * CELL_BYTES] = static_cast<uint8_t>(text[i + 1]);
+    cell[(i + 2) * CELL_BYTES] = static_cast<uint8_t>(text[i + 2]);
+    cell[(i + 3) * CELL_BYTES] = static_cast<uint8_t>(text[i + 3]);
+  }
+  for (; i < count; ++i) cell[i * CELL_BYTES] = static_cast<uint8_t>(text[i]);
+}
 }  // namespace
 
 void locate_screen() {
@@ -39,8 +51,7 @@ void put_row(const char* text) {
     // A run of characters stored as they are: up to a tab, a newline, the
     // terminator or the last column, whichever comes first.
     size_t run = std::min(std::strcspn(p, "\t\n"), static_cast<size_t>(LAST_COLUMN - cur_col + 1));
-    uint8_t* cell = row + (cur_col - 1) * CELL_BYTES;
-    for (size_t i = 0; i < run; ++i) cell[i * CELL_BYTES] = static_cast<uint8_t>(p[i]);
+    store_characters(row + (cur_col - 1) * CELL_BYTES, p, run);
     p += run;
     cur_col += static_cast<int>(run);
     if (*p != '\t') return;
