@@ -22,11 +22,34 @@ int file = -1;
 bool ended = true;
 ReadFunction read_function = nullptr;
 
+// The first `byte` in [from, end), or end.
+const unsigned char* find_byte(const unsigned char* from, const unsigned char* end, unsigned char byte) {
+  const void* at = std::memchr(from, byte, static_cast<size_t>(end - from));
+  return at ? static_cast<const unsigned char*>(at) : end;
+}
+
+// Where the block's next CR or byte 26 is, at or after block_pos (block_len
+// when there is none): looked for once a block, and again only once passed,
+// not once a line.
+size_t next_stop = 0;
+bool next_stop_known = false;
+
+const unsigned char* next_cr_or_end_of_text() {
+  if (!next_stop_known || next_stop < block_pos) {
+    const unsigned char* from = block + block_pos;
+    const unsigned char* cr = find_byte(from, block + block_len, '\r');
+    next_stop = static_cast<size_t>(find_byte(from, cr, END_OF_TEXT) - block);
+    next_stop_known = true;
+  }
+  return block + next_stop;
+}
+
 // The file has ended, or failed: nothing more is read from it.
 void finish() {
   ended = true;
   block_len = 0;
   block_pos = 0;
+  next_stop_known = false;
 }
 
 // Reads the next block; its length, 0 at the end of the file, -1 on an error.
@@ -37,6 +60,7 @@ ssize_t read_block() {
   } while (n < 0 && errno == EINTR);
   block_len = n > 0 ? static_cast<size_t>(n) : 0;
   block_pos = 0;
+  next_stop_known = false;
   return n;
 }
 
@@ -50,12 +74,6 @@ int peek_byte() {
     }
   }
   return block[block_pos];
-}
-
-// The first `byte` in [from, end), or end.
-const unsigned char* find_byte(const unsigned char* from, const unsigned char* end, unsigned char byte) {
-  const void* at = std::memchr(from, byte, static_cast<size_t>(end - from));
-  return at ? static_cast<const unsigned char*>(at) : end;
 }
 
 // The next character as text mode gives it; -1 at the end of the text.
@@ -105,8 +123,7 @@ size_t dos_text_read_line(char* buf, size_t size) {
     const unsigned char* from = block + block_pos;
     const unsigned char* end = block + std::min(block_len, block_pos + (size - 1 - n));
     const unsigned char* stop = find_byte(from, end, '\n');
-    stop = find_byte(from, stop, '\r');
-    stop = find_byte(from, stop, END_OF_TEXT);
+    stop = std::min(stop, next_cr_or_end_of_text());
     bool newline = stop < end && *stop == '\n';
     if (newline) ++stop;
     size_t taken = static_cast<size_t>(stop - from);

@@ -92,6 +92,8 @@ TEST(DosText, ReadsLinesAsTextMode) {
       {"81 characters and the newline fit", std::string(81, 'x') + "\n", {std::string(81, 'x') + "\n"}},
       {"82 characters leave the newline", std::string(82, 'x') + "\r\n", {std::string(82, 'x'), "\n"}},
       {"a longer line goes on", x100 + "\n", {std::string(82, 'x'), std::string(18, 'x') + "\n"}},
+      {"a CR beyond the 82 characters", std::string(90, 'x') + "\r\r\n" "a\r\n",
+       {std::string(82, 'x'), std::string(8, 'x') + "\r\n", "a\n"}},
       {"NUL is kept", std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},
       {"other control bytes are kept", "\x01\t\f\x1b\x7f\xff\n", {"\x01\t\f\x1b\x7f\xff\n"}},
   };
