@@ -17,6 +17,7 @@ constexpr int LAST_COLUMN = 79;
 
 // Modes 0 to 7 and 13 to 19 have character cells at a known place.
 bool mode_has_cells(int mode) { return (mode >= 0 && mode <= 7) || (mode >= 13 && mode <= 19); }
+
 // Stores `count` characters into the character bytes of the cells from
 // `cell` on. Four to a step: this is the loop every shown byte goes through.
 void store_characters(uint8_t* cell, const char* text, size_t count) {
