@@ -12,10 +12,10 @@
 #include "console/terminal/row_encoder.h"
 
 namespace {
-// `bytes` of cells made blanks of `colour`, four cells at a time.
+// `bytes` of cells made blanks of `colour`, thirty-two cells at a time.
 void fill_cells(uint8_t* cells, size_t bytes, uint8_t colour) {
-  uint8_t pattern[8];
-  for (int at = 0; at < 8; at += CELL_BYTES) {
+  uint8_t pattern[64];
+  for (size_t at = 0; at < sizeof pattern; at += CELL_BYTES) {
     pattern[at] = ' ';
     pattern[at + 1] = colour;
   }
