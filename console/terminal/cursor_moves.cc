@@ -134,6 +134,13 @@ size_t steps_length(const TerminalCaps& caps, const std::string& one, const Coun
 void append_cheapest_move(const TerminalCaps& caps, int from_row, int from_column, int row, int column,
                           std::string& out) {
   if (from_row == row && from_column == column) return;
+  // To the next row's start: no way is shorter than a one-byte carriage
+  // return (left out at the row's start) and a one-byte line feed.
+  if (from_row >= 0 && row == from_row + 1 && column == 0 && caps.cr.size() == 1 && caps.cud1.size() == 1) {
+    if (from_column != 0) out += caps.cr;
+    out += caps.cud1;
+    return;
+  }
   AxisMove across, down;
   bool have_relative = from_row >= 0 && horizontal(caps, from_column, column, &across) &&
                        vertical(caps, from_row, row, &down);

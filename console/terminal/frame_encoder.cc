@@ -4,14 +4,18 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/terminal/cursor_moves.h"
 #include "console/terminal/row_encoder.h"
 
 namespace {
-// `bytes` of cells made blanks of `colour`, four cells at a time.
+// `bytes` of cells made blanks of `colour`, thirty-two cells at a time.
 void fill_cells(uint8_t* cells, size_t bytes, uint8_t colour) {
-  uint8_t pattern[8];
-  for (int at = 0; at < 8; at += CELL_BYTES) {
+  uint8_t pattern[64];
+  for (size_t at = 0; at < sizeof pattern; at += CELL_BYTES) {
     pattern[at] = ' ';
     pattern[at + 1] = colour;
   }
@@ -32,6 +36,17 @@ int one_colour(const uint8_t* cells, size_t bytes) {
   std::memcpy(&colour_bits, colours, sizeof colour_bits);
   std::memcpy(&wanted, pattern, sizeof wanted);
   size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen cells at a time: any colour byte that differs fails the whole.
+  __m128i colour_lanes = _mm_set1_epi16(static_cast<short>(DOS_COLOUR_BITS << 8));
+  __m128i wanted_lanes = _mm_set1_epi16(static_cast<short>(colour << 8));
+  for (; at + 2 * sizeof(__m128i) <= bytes; at += 2 * sizeof(__m128i)) {
+    const __m128i* sixteen = reinterpret_cast<const __m128i*>(cells + at);
+    __m128i differ = _mm_or_si128(_mm_xor_si128(_mm_and_si128(_mm_loadu_si128(sixteen), colour_lanes), wanted_lanes),
+                                  _mm_xor_si128(_mm_and_si128(_mm_loadu_si128(sixteen + 1), colour_lanes), wanted_lanes));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xFFFF) return -1;
+  }
+#endif
   for (; at + sizeof wanted <= bytes; at += sizeof wanted) {
     uint64_t word;
     std::memcpy(&word, cells + at, sizeof word);
