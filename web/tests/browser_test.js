@@ -195,10 +195,13 @@ async function runWalk(run, extra, walk) {
   }
 }
 
-// The pager hands off as soon as its page has loaded.
+// The pager hands off as soon as its page has loaded; the menu's page is
+// then waited for until its program waits for a key, since Chromium may
+// never answer a page closed in the middle of a navigation.
 async function handedOff(page) {
   for (let tries = 0; tries < 200 && !page.url().includes('/ardel.html'); ++tries)
     await new Promise(resolve => setTimeout(resolve, 50));
+  if (page.url().includes('/ardel.html')) await keyWaits(page, 1);
 }
 
 // Names the pager's page must refuse without asking for them, and one that
