@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 DisplayConfig display_config;
 uint8_t* screen_base = nullptr;
 int cur_row = 1;
@@ -19,9 +23,18 @@ constexpr int LAST_COLUMN = 79;
 bool mode_has_cells(int mode) { return (mode >= 0 && mode <= 7) || (mode >= 13 && mode <= 19); }
 
 // Stores `count` characters into the character bytes of the cells from
-// `cell` on. Four to a step: this is the loop every shown byte goes through.
+// `cell` on. Eight or four to a step: this is the loop every shown byte goes
+// through.
 void store_characters(uint8_t* cell, const char* text, size_t count) {
   size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= count; i += 8) {
+    __m128i* eight = reinterpret_cast<__m128i*>(cell + i * CELL_BYTES);
+    __m128i colours = _mm_and_si128(_mm_loadu_si128(eight), _mm_set1_epi16(static_cast<short>(0xFF00)));
+    __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+    _mm_storeu_si128(eight, _mm_or_si128(colours, _mm_unpacklo_epi8(characters, _mm_setzero_si128())));
+  }
+#endif
   for (; i + 4 <= count; i += 4) {
     cell[i * CELL_BYTES] = static_cast<uint8_t>(text[i]);
     cell[(i + 1) * CELL_BYTES] = static_cast<uint8_t>(text[i + 1]);
