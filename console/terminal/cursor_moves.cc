@@ -85,20 +85,25 @@ bool vertical(const TerminalCaps& caps, int from, int to, AxisMove* way) {
   if (!caps.vpa.format.empty() && (!found || way->bytes > 3)) consider(way, &found, counted_to(caps, caps.vpa, to));
   return found;
 }
-// The fewest bytes a cursor address takes, kept for the last terminal's
-// address: most moves weigh it. Plain bytes, never destroyed, since frames
+// The fewest bytes of each of the few formats that most moves and every
+// frame's bound weigh, kept (a cursor address, a step or a move right, an
+// erase) rather than read again. Plain bytes, never destroyed, since frames
 // are still encoded by the handlers that run at exit.
-size_t address_at_least(const TerminalCaps& caps) {
-  static char kept[64];
-  static size_t kept_length = SIZE_MAX, bytes = 0;
-  const std::string& format = caps.cup;
-  if (format.size() >= sizeof kept) return format_at_least(format);
-  if (format.size() != kept_length || std::memcmp(format.data(), kept, kept_length) != 0) {
-    std::memcpy(kept, format.data(), format.size());
-    kept_length = format.size();
-    bytes = format_at_least(format);
-  }
-  return bytes;
+size_t kept_at_least(const std::string& format) {
+  struct Kept {
+    char text[64];
+    size_t length = SIZE_MAX, bytes = 0;
+  };
+  static Kept kept[8];
+  static size_t next = 0;
+  if (format.size() >= sizeof kept[0].text) return format_at_least(format);
+  for (const Kept& one : kept)
+    if (one.length == format.size() && std::memcmp(one.text, format.data(), one.length) == 0) return one.bytes;
+  Kept& one = kept[next++ % std::size(kept)];
+  std::memcpy(one.text, format.data(), format.size());
+  one.length = format.size();
+  one.bytes = format_at_least(format);
+  return one.bytes;
 }
 }  // namespace
 
@@ -147,7 +152,7 @@ void append_cheapest_move(const TerminalCaps& caps, int from_row, int from_colum
   size_t relative = across.bytes + down.bytes;
   bool home = row == 0 && column == 0 && !caps.home.empty();
   // Within 4 bytes, or the fewest a cursor address takes, none is shorter.
-  bool address_may_be_shorter = relative > 4 && relative > address_at_least(caps);
+  bool address_may_be_shorter = relative > 4 && relative > kept_at_least(caps.cup);
   if (!have_relative || home || address_may_be_shorter) {
     size_t start = out.size();
     if (home) {
@@ -192,16 +197,18 @@ size_t format_at_least(const std::string& format) {
 // The fewest bytes any move right along a row takes: a step, a counted
 // step, a move to the column or a cursor address.
 size_t shortest_move_right(const TerminalCaps& caps) {
-  size_t shortest = format_at_least(caps.cup);
+  size_t shortest = kept_at_least(caps.cup);
   if (!caps.cuf1.empty()) shortest = std::min(shortest, caps.cuf1.size());
-  if (!caps.cuf.format.empty()) shortest = std::min(shortest, format_at_least(caps.cuf.format));
-  if (!caps.hpa.format.empty()) shortest = std::min(shortest, format_at_least(caps.hpa.format));
+  if (!caps.cuf.format.empty()) shortest = std::min(shortest, kept_at_least(caps.cuf.format));
+  if (!caps.hpa.format.empty()) shortest = std::min(shortest, kept_at_least(caps.hpa.format));
   return shortest;
 }
 
 size_t shortest_step_right(const TerminalCaps& caps) {
   size_t shortest = SIZE_MAX;
   if (!caps.cuf1.empty()) shortest = caps.cuf1.size();
-  if (!caps.cuf.format.empty()) shortest = std::min(shortest, format_at_least(caps.cuf.format));
+  if (!caps.cuf.format.empty()) shortest = std::min(shortest, kept_at_least(caps.cuf.format));
   return shortest;
 }
+
+size_t erase_at_least(const TerminalCaps& caps) { return kept_at_least(caps.ech.format); }

@@ -28,3 +28,5 @@ size_t format_at_least(const std::string& format);
 size_t shortest_move_right(const TerminalCaps& caps);
 // The fewest bytes a step right takes: one step, or a counted one.
 size_t shortest_step_right(const TerminalCaps& caps);
+// The fewest bytes an erase of characters takes.
+size_t erase_at_least(const TerminalCaps& caps);

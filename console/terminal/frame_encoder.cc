@@ -109,8 +109,10 @@ int clear_colour(const TerminalCaps& caps, const TerminalView& view, const uint8
   return pen_of(caps, static_cast<uint8_t>(commonest)).reverse ? -1 : commonest;
 }
 
-void copy_view(TerminalView& to, const TerminalView& from) {
-  std::memcpy(to.cells, from.cells, static_cast<size_t>(std::clamp(from.height, 0, MAX_TEXT_ROWS)) * ROW_BYTES);
+// `to` made `from`, but for the rows above `first_row`, which are left as they are.
+void copy_view(TerminalView& to, const TerminalView& from, int first_row = 0) {
+  int rows = std::clamp(from.height, 0, MAX_TEXT_ROWS) - first_row;
+  if (rows > 0) std::memcpy(to.cells + first_row * ROW_BYTES, from.cells + first_row * ROW_BYTES, static_cast<size_t>(rows) * ROW_BYTES);
   to.width = from.width;
   to.height = from.height;
   to.row = from.row;
@@ -134,9 +136,9 @@ int kept_rows(const TerminalView& view, const uint8_t* cells, int rows) {
 // kept, the screen cleared otherwise.
 void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, TerminalView& trial, uint8_t colour, int kept,
                       std::string& out) {
-  copy_view(trial, view);
+  int blanked = view.height - kept;
+  copy_view(trial, view, blanked);  // the rows above are filled below
   set_pen(caps, trial, pen_of(caps, colour), out);
-  int blanked = trial.height - kept;
   if (kept > 0 && !caps.il.format.empty()) {
     move_cursor(caps, trial, 0, 0, out);
     append_counted(caps, caps.dl, blanked, out);
@@ -155,15 +157,10 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
 
 // `text` and each space that text follows: a byte, written or crossed, as
 // text is, since erasing one cell never takes less (see erased_run below).
-CellMask with_spaces_before_text(const uint8_t* want, const CellMask& text) {
-  CellMask widened = text;
-  uint64_t before_text[2] = {text.bits[0] >> 1 | text.bits[1] << 63, text.bits[1] >> 1};
-  for (int half = 0; half < 2; ++half)
-    for (uint64_t bits = before_text[half] & ~text.bits[half]; bits != 0; bits &= bits - 1) {
-      int column = half * 64 + std::countr_zero(bits);
-      if (want[column * CELL_BYTES] == ' ') widened.bits[half] |= 1ull << (column & 63);
-    }
-  return widened;
+CellMask with_spaces_before_text(const AsciiText& cells) {
+  const uint64_t* text = cells.text.bits;
+  uint64_t before_text[2] = {text[0] >> 1 | text[1] << 63, text[1] >> 1};
+  return CellMask{{text[0] | (before_text[0] & cells.spaces.bits[0]), text[1] | (before_text[1] & cells.spaces.bits[1])}};
 }
 
 // Fewer bytes than encode_changes would send: the glyphs of the cells it must
@@ -178,7 +175,7 @@ size_t changes_at_least(const TerminalCaps& caps, FrameEncoder& encoder, const u
   const TerminalView& view = encoder.view;
   size_t bytes = 0, rows_reached = 0, move_right = shortest_move_right(caps);
   // erase_blanks erases a run only when one erase and a step over it are shorter.
-  size_t erase_least = format_at_least(caps.ech.format), step = shortest_step_right(caps);
+  size_t erase_least = erase_at_least(caps), step = shortest_step_right(caps);
   size_t erased_run = caps.ech.format.empty() || step == SIZE_MAX ? SIZE_MAX : erase_least + step;
   bool cursor_may_be_at_column_0 = true;
   int shown_rows = std::min(rows, view.height);
@@ -196,8 +193,8 @@ size_t changes_at_least(const TerminalCaps& caps, FrameEncoder& encoder, const u
     int blank_colour = -1, first_changed = -1;
     int run_end = std::min(changes.end, changes.unwritten);
     if (changes.erase) bytes += caps.el.size();
-    CellMask text = caps.ascii_as_is ? ascii_text_cells(want, run_end) : CellMask{};
-    if (erased_run >= 1) text = with_spaces_before_text(want, text);
+    AsciiText ascii = caps.ascii_as_is ? ascii_text_cells(want, run_end) : AsciiText{};
+    CellMask text = erased_run >= 1 ? with_spaces_before_text(ascii) : ascii.text;
     for (int column = changes.first; column <= changes.end; ++column) {
       // ASCII text outside a run of blanks: a byte a cell, written or
       // crossed, counted a run at a time.

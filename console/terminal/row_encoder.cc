@@ -139,6 +139,14 @@ void write_cells(const TerminalCaps& caps, TerminalView& view, const uint8_t* ce
     if (_mm_movemask_epi8(printable) != 0xFFFF) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + length), codes);
   }
+  // Then eight.
+  for (; caps.ascii_as_is && i + SSE_CELLS <= count; i += SSE_CELLS, length += SSE_CELLS) {
+    __m128i eight = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i * CELL_BYTES)),
+                                  _mm_set1_epi16(0x00FF));
+    __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(eight, _mm_set1_epi16(0x7F)));
+    if (_mm_movemask_epi8(printable) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + length), _mm_packus_epi16(eight, eight));
+  }
 #endif
   for (; i < count; ++i) {
     const Glyph& glyph = caps.glyphs[cells[i * CELL_BYTES]];
@@ -188,25 +196,26 @@ void reach(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, in
   view.column = column;
 }
 
-// Where the row's closing run of blanks of `colour` starts, four cells at a
-// time where it can.
+// Where the row's closing run of blanks of `colour` starts, eight or four
+// cells at a time where it can; the first eight that are not all such
+// blanks tell where it starts by how many of their last ones are.
 int closing_blanks_start(const uint8_t* want, uint8_t colour) {
-  const uint8_t blanks[8] = {' ', colour, ' ', colour, ' ', colour, ' ', colour};
-  uint64_t four_blanks = load_cells(blanks);
   int tail = SCREEN_COLS - 1;
 #if defined(__SSE2__)
   __m128i eight_blanks = _mm_set1_epi16(static_cast<short>(' ' | colour << 8));
-  while (tail >= SSE_CELLS + 1) {
+  for (; tail >= SSE_CELLS + 1; tail -= SSE_CELLS) {
     __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(want + (tail - SSE_CELLS) * CELL_BYTES));
     __m128i shown = blanks_as_spaces(_mm_and_si128(cells, _mm_set1_epi16(0x7FFF)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(shown, eight_blanks)) != 0xFFFF) break;
-    tail -= SSE_CELLS;
+    auto alike = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(shown, eight_blanks)));
+    if (alike != 0xFFFF) return tail - std::countl_one(alike << 16) / CELL_BYTES;
   }
 #endif
-  if constexpr (std::endian::native == std::endian::little)
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t four_blanks = (' ' | uint64_t{colour} << 8) * 0x0001000100010001ull;
     while (tail >= WORD_CELLS + 1 &&
            blanks_as_spaces(load_cells(want + (tail - WORD_CELLS) * CELL_BYTES) & SHOWN_BITS) == four_blanks)
       tail -= WORD_CELLS;
+  }
   while (tail > 0 && blank(want[(tail - 1) * CELL_BYTES]) &&
          (want[(tail - 1) * CELL_BYTES + 1] & DOS_COLOUR_BITS) == colour)
     --tail;
@@ -400,21 +409,28 @@ void show_in_view(TerminalView& view, const uint8_t* want, int row, const RowCha
 }
 }  // namespace
 
-CellMask ascii_text_cells(const uint8_t* want, int columns) {
-  CellMask text;
+AsciiText ascii_text_cells(const uint8_t* want, int columns) {
+  AsciiText cells;
   int column = 0;
 #if defined(__SSE2__)
   for (; column < columns && column + SSE_CELLS <= SCREEN_COLS; column += SSE_CELLS) {
     __m128i codes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(want + column * CELL_BYTES)),
                                   _mm_set1_epi16(0x00FF));
-    __m128i lanes = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(' ')), _mm_cmplt_epi16(codes, _mm_set1_epi16(0x7F)));
-    uint64_t eight = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128()))) & 0xFF;
-    text.bits[column >> 6] |= eight << (column & 63);
+    __m128i text = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(' ')), _mm_cmplt_epi16(codes, _mm_set1_epi16(0x7F)));
+    __m128i spaces = _mm_cmpeq_epi16(codes, _mm_set1_epi16(' '));
+    auto eight = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(text, spaces)));
+    cells.text.bits[column >> 6] |= uint64_t{eight & 0xFF} << (column & 63);
+    cells.spaces.bits[column >> 6] |= uint64_t{eight >> 8} << (column & 63);
   }
 #endif
-  for (; column < columns; ++column)
-    if (want[column * CELL_BYTES] > ' ' && want[column * CELL_BYTES] < 0x7F) text.bits[column >> 6] |= 1ull << (column & 63);
-  return first_columns(text, columns);  // the last eight may reach past them
+  for (; column < columns; ++column) {
+    uint8_t code = want[column * CELL_BYTES];
+    if (code > ' ' && code < 0x7F) cells.text.bits[column >> 6] |= 1ull << (column & 63);
+    if (code == ' ') cells.spaces.bits[column >> 6] |= 1ull << (column & 63);
+  }
+  cells.text = first_columns(cells.text, columns);  // the last eight may reach past them
+  cells.spaces = first_columns(cells.spaces, columns);
+  return cells;
 }
 
 CellMask changed_cells(const uint8_t* have, const uint8_t* want, int columns) {

@@ -53,8 +53,12 @@ inline int next_not_in(const CellMask& mask, int from, int limit) {
   return next_in(CellMask{{~mask.bits[0], ~mask.bits[1]}}, from, limit);
 }
 // The cells among the first `columns` of `want` (a whole row, read eight
-// cells at a time) that are printable ASCII other than a blank.
-CellMask ascii_text_cells(const uint8_t* want, int columns);
+// cells at a time) that are printable ASCII other than a blank, and those
+// that are spaces (code 32).
+struct AsciiText {
+  CellMask text, spaces;
+};
+AsciiText ascii_text_cells(const uint8_t* want, int columns);
 
 // How a row changes: its changed cells from `first` to `end` - 1 are
 // written, except from `unwritten` on (the bottom right cell, and the one

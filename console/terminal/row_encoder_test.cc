@@ -48,7 +48,7 @@ TEST(RowEncoder, MasksFoundManyCellsAtATimeAgreeWithEachCellsOwnTest) {
     for (int trial = 0; trial < 200; ++trial) {
       Row want = random_row(random), have = shown_before(want, random);
       CellMask changed = changed_cells(have.data(), want.data(), columns);
-      CellMask text = ascii_text_cells(want.data(), columns);
+      AsciiText ascii = ascii_text_cells(want.data(), columns);
       for (int column = 0; column < SCREEN_COLS; ++column) {
         size_t at = static_cast<size_t>(column) * CELL_BYTES;
         bool inside = column < columns;
@@ -56,7 +56,8 @@ TEST(RowEncoder, MasksFoundManyCellsAtATimeAgreeWithEachCellsOwnTest) {
                     (have[at] == want[at] || (plain_blank(have[at]) && plain_blank(want[at])));
         ASSERT_EQ(changed.has(column), inside && !same) << "changed, column " << column << " of " << columns;
         bool printable = want[at] > ' ' && want[at] < 0x7F;
-        ASSERT_EQ(text.has(column), inside && printable) << "text, column " << column << " of " << columns;
+        ASSERT_EQ(ascii.text.has(column), inside && printable) << "text, column " << column << " of " << columns;
+        ASSERT_EQ(ascii.spaces.has(column), inside && want[at] == ' ') << "spaces, column " << column << " of " << columns;
       }
       EXPECT_EQ(changed.bits[1] >> (SCREEN_COLS - 64), 0u) << "no column past the screen";
     }
