@@ -305,12 +305,26 @@ AsciiRuns ascii_runs(const uint8_t* want, int columns) {
   return runs;
 }
 
+// The changed text in runs, with each lone unchanged cell between two of
+// them that shows as ASCII in their colour (most often a space between two
+// words): write_span rewrites such a cell, its one byte being never more
+// than a step over it, so it crosses the cell with the runs on either side.
+CellMask text_and_lone_gaps(const CellMask& changed, const AsciiRuns& runs) {
+  const uint64_t text[2] = {changed.bits[0] & runs.text.bits[0], changed.bits[1] & runs.text.bits[1]};
+  const uint64_t text_before[2] = {text[0] << 1, text[1] << 1 | text[0] >> 63};
+  const uint64_t text_after[2] = {text[0] >> 1 | text[1] << 63, text[1] >> 1};
+  CellMask crossed;
+  for (int half = 0; half < 2; ++half)
+    crossed.bits[half] = text[half] | (~changed.bits[half] & runs.ascii.bits[half] & text_before[half] & text_after[half]);
+  return crossed;
+}
+
 // Writes from `column`, where the cursor is, a span of cells that look
 // alike: the changed ones, and the unchanged ones between them where
 // rewriting them takes no more than a step over them (as reach decides).
 // It ends at `end`, before a blank that may be erased, or where reach must
 // decide; how many cells it wrote. Where the span is plain ASCII, its runs
-// (`changed_text`: changed text in runs) are crossed whole.
+// (`changed_text`: as text_and_lone_gaps gives them) are crossed whole.
 int write_span(const TerminalCaps& caps, TerminalView& view, const uint8_t* want, int row, int column, int end,
                const CellMask& changed, const AsciiRuns& runs, const CellMask& changed_text, std::string& out) {
   constexpr int LONGEST_REWRITE = 16;
@@ -534,7 +548,7 @@ void encode_row_changes(const TerminalCaps& caps, TerminalView& view, const uint
                         const RowChanges& changes, std::string& out) {
   int end = std::min(changes.end, changes.unwritten);
   AsciiRuns runs = caps.ascii_as_is ? ascii_runs(want, end) : AsciiRuns{};
-  CellMask changed_text{{changes.changed.bits[0] & runs.text.bits[0], changes.changed.bits[1] & runs.text.bits[1]}};
+  CellMask changed_text = text_and_lone_gaps(changes.changed, runs);
   for (int column = next_in(changes.changed, changes.first, end); column < end;) {
     if (view.row != row || view.column != column) reach(caps, view, want, row, column, out);
     int done = erase_blanks(caps, view, want, column, end, out);
