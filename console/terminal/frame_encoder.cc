@@ -112,7 +112,8 @@ int clear_colour(const TerminalCaps& caps, const TerminalView& view, const uint8
 // `to` made `from`, but for the rows above `first_row`, which are left as they are.
 void copy_view(TerminalView& to, const TerminalView& from, int first_row = 0) {
   int rows = std::clamp(from.height, 0, MAX_TEXT_ROWS) - first_row;
-  if (rows > 0) std::memcpy(to.cells + first_row * ROW_BYTES, from.cells + first_row * ROW_BYTES, static_cast<size_t>(rows) * ROW_BYTES);
+  size_t first = static_cast<size_t>(first_row) * ROW_BYTES;
+  if (rows > 0) std::memcpy(to.cells + first, from.cells + first, static_cast<size_t>(rows) * ROW_BYTES);
   to.width = from.width;
   to.height = from.height;
   to.row = from.row;
@@ -160,7 +161,8 @@ void blank_rows_above(const TerminalCaps& caps, const TerminalView& view, Termin
 CellMask with_spaces_before_text(const AsciiText& cells) {
   const uint64_t* text = cells.text.bits;
   uint64_t before_text[2] = {text[0] >> 1 | text[1] << 63, text[1] >> 1};
-  return CellMask{{text[0] | (before_text[0] & cells.spaces.bits[0]), text[1] | (before_text[1] & cells.spaces.bits[1])}};
+  const uint64_t* spaces = cells.spaces.bits;
+  return CellMask{{text[0] | (before_text[0] & spaces[0]), text[1] | (before_text[1] & spaces[1])}};
 }
 
 // Fewer bytes than encode_changes would send: the glyphs of the cells it must

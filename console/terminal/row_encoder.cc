@@ -139,11 +139,12 @@ void write_cells(const TerminalCaps& caps, TerminalView& view, const uint8_t* ce
     if (_mm_movemask_epi8(printable) != 0xFFFF) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + length), codes);
   }
-  // Then eight.
+  // Then eight at a time.
   for (; caps.ascii_as_is && i + SSE_CELLS <= count; i += SSE_CELLS, length += SSE_CELLS) {
     __m128i eight = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i * CELL_BYTES)),
                                   _mm_set1_epi16(0x00FF));
-    __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(eight, _mm_set1_epi16(0x7F)));
+    __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(eight, _mm_set1_epi16(0x7F)));
     if (_mm_movemask_epi8(printable) != 0xFFFF) break;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + length), _mm_packus_epi16(eight, eight));
   }
@@ -315,7 +316,8 @@ CellMask text_and_lone_gaps(const CellMask& changed, const AsciiRuns& runs) {
   const uint64_t text_after[2] = {text[0] >> 1 | text[1] << 63, text[1] >> 1};
   CellMask crossed;
   for (int half = 0; half < 2; ++half)
-    crossed.bits[half] = text[half] | (~changed.bits[half] & runs.ascii.bits[half] & text_before[half] & text_after[half]);
+    crossed.bits[half] =
+        text[half] | (~changed.bits[half] & runs.ascii.bits[half] & text_before[half] & text_after[half]);
   return crossed;
 }
 
@@ -430,7 +432,8 @@ AsciiText ascii_text_cells(const uint8_t* want, int columns) {
   for (; column < columns && column + SSE_CELLS <= SCREEN_COLS; column += SSE_CELLS) {
     __m128i codes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(want + column * CELL_BYTES)),
                                   _mm_set1_epi16(0x00FF));
-    __m128i text = _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(' ')), _mm_cmplt_epi16(codes, _mm_set1_epi16(0x7F)));
+    __m128i text =
+        _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(' ')), _mm_cmplt_epi16(codes, _mm_set1_epi16(0x7F)));
     __m128i spaces = _mm_cmpeq_epi16(codes, _mm_set1_epi16(' '));
     auto eight = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(text, spaces)));
     cells.text.bits[column >> 6] |= uint64_t{eight & 0xFF} << (column & 63);
