@@ -167,6 +167,19 @@ TEST(FrameEncoder, RewritesUnchangedCellsWhenThatIsShorterThanMovingOverThem) {
   EXPECT_TRUE(shows(terminal, after, sent, 10));  // "AbcD", a move of six, "K", a return
 }
 
+// A span crosses a lone unchanged cell between two changed words only when
+// it shows in the words' colour: here the cell, and the word after it, are red.
+TEST(FrameEncoder, LoneUnchangedCellOfAnotherColourBetweenTwoWordsKeepsItsColour) {
+  Cells before = blank_cells(YELLOW_ON_BLUE);
+  put(before, 0, 5, " ", WHITE_ON_RED);
+  Cells after = before;
+  put(after, 0, 1, "word", YELLOW_ON_BLUE);
+  put(after, 0, 6, "next", WHITE_ON_RED);
+  Terminal terminal(colour_terminal(), before);
+  std::string sent = terminal.show(after);
+  EXPECT_TRUE(shows(terminal, after, sent, 40));
+}
+
 TEST(FrameEncoder, SetsColoursOnlyWhenTheyChange) {
   Cells before = blank_cells(GREY);
   Cells after = before;
