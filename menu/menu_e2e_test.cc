@@ -46,11 +46,7 @@ TEST(Menu, StartsBothProgramsAndEveryEndingComesBack) {
   ScopedSession s(package_session());
   ASSERT_TRUE(screen_shown(s, package_menu_screen()));
   std::string dta = read_file(PROGRAM_DIR "/tiempora.dta");
-  struct Step {
-    const char* keys;
-    ScreenGrid screen;
-  };
-  const Step steps[] = {
+  const std::vector<PathStep> steps = {
       {"1", intro_1_screen()},
       {"\r", intro_2_screen()},
       {"\x1b", package_menu_screen()},  // the section vector, from the second screen
@@ -63,11 +59,7 @@ TEST(Menu, StartsBothProgramsAndEveryEndingComesBack) {
       {" ", pager_screen(25, numbered_page(25, 30, END_PROMPT))},
       {" ", package_menu_screen()},  // the end of the text
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(testing::PrintToString(step.keys));
-    type_bytes(s, step.keys);
-    ASSERT_TRUE(screen_shown(s, step.screen));
-  }
+  ASSERT_TRUE(walked(s, steps));
   EXPECT_EQ(bells_rung(s), 0);
   type_bytes(s, "q");
   expect_quit(s, 25);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/harness/screen_assert.h"
 #include "tests/model/menu_program.h"
@@ -101,11 +102,7 @@ TEST_F(UnpackedPackage, TiemporaFromAnyFolderReachesTheMenuAndBack) {
   options.program = (root / "usr/bin/tiempora").string();
   options.with_menu_program = false;
   ScopedSession s(options);
-  struct Step {
-    const char* keys;
-    ScreenGrid screen;
-  };
-  const Step steps[] = {
+  const std::vector<PathStep> steps = {
       {"", intro_1_screen()},
       {"\r\x1b", package_menu_screen()},
       {"2", pager_pages(read_file(root / "usr/lib/tiempora/sample.txt"), 25)[0]},
@@ -114,11 +111,7 @@ TEST_F(UnpackedPackage, TiemporaFromAnyFolderReachesTheMenuAndBack) {
       {"\r\rq", form_screen('Q', record_texts(forms(), 14))},
       {"\r\x1b", package_menu_screen()},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(testing::PrintToString(step.keys));
-    type_bytes(s, step.keys);
-    ASSERT_TRUE(screen_shown(s, step.screen));
-  }
+  ASSERT_TRUE(walked(s, steps));
   type_bytes(s, "q");
   EXPECT_TRUE(exited_with(await_exit(s), 0));
   EXPECT_TRUE(screen_shown(s, cleared_terminal(25)));

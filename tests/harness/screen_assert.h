@@ -8,12 +8,33 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/harness/session.h"
 
 inline ::testing::AssertionResult screen_shown(Session* session, const ScreenGrid& expected) {
   std::string differences = await_screen(session, expected);
   if (differences.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the screen differs from the expected one\n" << differences;
+}
+
+// Keys typed, then the whole screen that must show.
+struct PathStep {
+  std::string keys;
+  ScreenGrid screen;
+};
+
+// Each step's keys typed and its screen awaited in turn; the first screen
+// that does not show ends the walk.
+inline ::testing::AssertionResult walked(Session* session, const std::vector<PathStep>& steps) {
+  for (const PathStep& step : steps) {
+    type_bytes(session, step.keys);
+    ::testing::AssertionResult shown = screen_shown(session, step.screen);
+    if (!shown)
+      return ::testing::AssertionFailure() << "after " << ::testing::PrintToString(step.keys) << ": " << shown.message();
+  }
+  return ::testing::AssertionSuccess();
 }
 
 inline ::testing::AssertionResult modes_restored(Session* session) {

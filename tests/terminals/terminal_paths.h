@@ -7,12 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/screen_assert.h"
 #include "tests/harness/session.h"
-
-struct PathStep {
-  std::string keys;   // typed, then
-  ScreenGrid screen;  // must show
-};
 
 struct TerminalPath {
   std::string command;      // as typed at the shell
